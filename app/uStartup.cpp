@@ -1,0 +1,110 @@
+#include "uStartup.h"
+
+#include "AppErrors.h"
+#include "AppUtils.h"
+#include "uFormTranslation.h"
+#include "uLanguage.h"
+#include "uMain.h"
+#include "uPrompts.h"
+#include "uSecretStore.h"
+#include "uUserConfig.h"
+#include "uWidgetPrompts.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <exception>
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Tessaly"));
+    setApplicationVersion(GetVersionText().trimmed());
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportCurrentException();
+        return false;
+    }
+}
+
+void ReportCurrentException()
+{
+    try {
+        throw;
+    } catch (const EAppError &error) {
+        Prompts().showError(error.message(), error.details());
+    } catch (const std::exception &error) {
+        Prompts().showError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        Prompts().showError(QStringLiteral("An unexpected error occurred."));
+    }
+}
+
+std::unique_ptr<QLockFile> AcquireSingleInstanceLock()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/Tessaly.lock"));
+    lock->setStaleLockTime(0); // a lock left by a crashed copy is taken over, never waited out
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+bool HasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
+}
+
+namespace {
+
+std::unique_ptr<ISecretStore> &SecretStore()
+{
+    static std::unique_ptr<ISecretStore> store;
+    return store;
+}
+
+// Creates and loads UserConfig; returns a notice for the user when the file had to be set aside.
+QString StartUserConfig()
+{
+    SecretStore() = MakeSystemSecretStore();
+    auto user = std::make_unique<TUser>(GetUserDataFolder() + QStringLiteral("UserConfig"), SecretStore().get());
+    const QString notice = LoadConfigsOrSetAside(*user);
+    InitUserConfig(std::move(user));
+    return notice;
+}
+
+} // namespace
+
+int RunTessaly(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    // The lock comes first, so that a second copy ends before it touches settings or keychain.
+    const std::unique_ptr<QLockFile> lock = AcquireSingleInstanceLock();
+    if (!lock)
+        return 0;
+    int exitCode = 1;
+    try {
+        const QString notice = StartUserConfig();
+        LoadLanguageStrings(LangStrings, LangStringCount - 1, QStringLiteral("Language/English.lng"),
+                            QStringLiteral("Strings"));
+        if (HasDisplay())
+            SetPrompts(std::make_unique<TWidgetPrompts>());
+        InstallFormTranslation();
+        TfrmMain mainWindow;
+        mainWindow.show();
+        if (!notice.isEmpty())
+            Prompts().ask(notice, pbOk, TPromptIcon::warning);
+        exitCode = app.exec();
+    } catch (...) {
+        ReportCurrentException();
+    }
+    ReleaseUserConfig();
+    SecretStore().reset();
+    return exitCode;
+}

@@ -1,0 +1,80 @@
+#include "uWidgetPrompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+const QString AppTitle = QStringLiteral("Tessaly");
+
+QMessageBox::Icon ToBoxIcon(TPromptIcon icon)
+{
+    switch (icon) {
+    case TPromptIcon::information: return QMessageBox::Information;
+    case TPromptIcon::warning: return QMessageBox::Warning;
+    case TPromptIcon::error: return QMessageBox::Critical;
+    case TPromptIcon::question: return QMessageBox::Question;
+    case TPromptIcon::none: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+constexpr std::pair<TPromptButton, QMessageBox::StandardButton> ButtonPairs[] = {
+    {pbOk, QMessageBox::Ok}, {pbCancel, QMessageBox::Cancel}, {pbYes, QMessageBox::Yes}, {pbNo, QMessageBox::No}};
+
+QString StartPath(const TFileDialogSpec &spec)
+{
+    if (spec.fileName.isEmpty())
+        return spec.folder;
+    return spec.folder.isEmpty() ? spec.fileName : QDir(spec.folder).filePath(spec.fileName);
+}
+
+} // namespace
+
+TPromptButton TWidgetPrompts::ask(const QString &text, TPromptButtons buttons, TPromptIcon icon)
+{
+    QMessageBox box(ToBoxIcon(icon), AppTitle, text, QMessageBox::NoButton, QApplication::activeWindow());
+    for (const auto &[ours, theirs] : ButtonPairs)
+        if (buttons & ours)
+            box.addButton(theirs);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const auto &[ours, theirs] : ButtonPairs)
+        if (pressed == theirs)
+            return ours;
+    return (buttons & pbCancel) ? pbCancel : pbNo; // closed with the window's own close button
+}
+
+void TWidgetPrompts::showError(const QString &text, const QString &details)
+{
+    QMessageBox box(QMessageBox::Critical, AppTitle, text, QMessageBox::Ok, QApplication::activeWindow());
+    if (!details.isEmpty())
+        box.setDetailedText(details);
+    box.exec();
+}
+
+QString TWidgetPrompts::openFile(const TFileDialogSpec &spec)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), spec.caption, StartPath(spec), spec.filter);
+}
+
+QStringList TWidgetPrompts::openFiles(const TFileDialogSpec &spec)
+{
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), spec.caption, StartPath(spec), spec.filter);
+}
+
+QString TWidgetPrompts::saveFile(const TFileDialogSpec &spec)
+{
+    QFileDialog dialog(QApplication::activeWindow(), spec.caption, StartPath(spec), spec.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(spec.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString TWidgetPrompts::selectFolder(const QString &caption, const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+}

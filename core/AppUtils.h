@@ -1,0 +1,52 @@
+#pragma once
+
+// File, folder, text and number utilities shared by every module. Stateless free functions;
+// failures are reported by a Boolean result, except CheckSystemCall, which raises EAppError.
+
+#include <QString>
+#include <QStringList>
+#include <QStandardPaths>
+
+// Folders of the system and of the program. Folder paths end with the native separator.
+QString GetSpecialFolder(QStandardPaths::StandardLocation location); // no trailing separator
+QString GetDocumentsFolder();
+QString GetUserDataFolder();   // documents folder + "zenvo/Tessaly/"; not created here
+QString GetTempFolder();
+QString GetExeFolder();        // the folder of the running executable, with trailing separator
+QString AddTrailingBackslash(const QString &path); // appends the native separator
+
+// File names and paths.
+QString ExtractFileTitle(const QString &path);
+QString StripFileNameChars(const QString &text);
+bool IsValidPathText(const QString &text);
+bool IsImageFile(const QString &path);
+bool IsWebImageFile(const QString &path);
+
+// Folder trees.
+bool CopyFolder(const QString &source, const QString &destination);
+bool DeleteFolder(const QString &folder);
+
+// Text and numbers. Decimal texts always use a dot, whatever the locale.
+void SplitText(const QString &text, const QString &delimiter, QStringList *list);
+bool IsDecimalText(const QString &text);
+double ParseDecimalText(const QString &text);
+QString FloatToFixedText(double value, int width, int decimals);
+QString NumberToLetters(qint32 n);
+QString MakeUniqueName();
+
+// The pieces of MakeUniqueName, taken apart so the recipe can be checked for fixed inputs.
+QString MakeUniqueName(qint64 dayNumber, qint64 millisecondsOfDay, qint64 tickCount);
+
+// Shell, errors and version.
+void ShellOpen(const QString &target, const QString &parameters = {});
+void CheckSystemCall(bool result);
+
+struct TExeVersion {
+    int major = 0;
+    int minor = 0;
+    int release = 0;
+    int build = 0;
+    bool preRelease = false;
+};
+TExeVersion GetExeVersion();
+QString GetVersionText();

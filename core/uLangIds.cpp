@@ -1,0 +1,131 @@
+#include "uLangIds.h"
+
+#include "uLanguage.h"
+
+using namespace lang;
+
+namespace {
+
+constexpr auto luMessage = TLangUseKind::luMessage;
+constexpr auto luFormatted = TLangUseKind::luFormatted;
+constexpr auto luDocumentPath = TLangUseKind::luDocumentPath;
+constexpr auto luShellTarget = TLangUseKind::luShellTarget;
+
+QString FormatInteger(const QVariant &value)
+{
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    return ok ? QString::number(number) : value.toString();
+}
+
+} // namespace
+
+const std::vector<TLangUse> &LangUses()
+{
+    static const std::vector<TLangUse> uses = {
+        {lsNoKeyStoreLocation, "", luMessage, "publish wizard, existing key store: no location"},
+        {lsNoKeyStoreLocation, "", luMessage, "publish wizard, new key store: no location"},
+        {lsKeyStoreMissing, "", luMessage, "publish wizard: the key store file does not exist"},
+        {lsKeyStoreExists, "", luMessage, "publish wizard: the new key store file exists already"},
+        {lsNoPassword, "", luMessage, "publish wizard, existing key store: no password"},
+        {lsNoPassword, "", luMessage, "publish wizard, new key store: no password"},
+        {lsPasswordTooShort, "", luMessage, "publish wizard: new password shorter than 6"},
+        {lsPasswordMismatch, "", luMessage, "publish wizard: password and confirmation differ"},
+        {lsNoKeyPassword, "", luMessage, "publish wizard: no key password"},
+        {lsNoDestination, "", luMessage, "publish wizard: no destination file"},
+        {lsDestinationExists, "s", luFormatted, "publish wizard: destination already exists"},
+        {lsNoValidity, "", luMessage, "publish wizard: no validity"},
+        {lsValidityTooShort, "", luMessage, "publish wizard: validity below 25 years"},
+        {lsNoOwnerField, "", luMessage, "publish wizard: all owner fields empty"},
+        {lsNoKeyChosen, "", luMessage, "publish wizard: no key chosen"},
+        {lsPublishCaption, "s", luFormatted, "publish wizard: window caption"},
+        {lsBuildTemplateInvalid, "", luMessage, "build: template code file missing or damaged"},
+        {lsWrongPassword, "", luMessage, "publish wizard: key store password rejected"},
+        {lsWrongPassword, "", luMessage, "publish wizard: key alias or key password rejected"},
+        {lsBuildPackFailed, "", luMessage, "build: no archive after packing"},
+        {lsPublishSuccess, "s", luFormatted, "publish wizard: success line"},
+        {lsPublishOpenFolder, "s", luFormatted, "publish wizard: open-folder link"},
+        {lsDocPublishing, "", luDocumentPath, "publish wizard: how to publish an app"},
+        {lsDocTesting, "", luDocumentPath, "publish wizard: how to test an app on a device"},
+        {lsJavaRuntimeNeeded, "", luMessage, "publish wizard: Java runtime cannot run key tool"},
+        {lsJavaRuntimeAdvice, "", luShellTarget, "publish wizard: how to get a Java runtime"},
+        {lsDocHelp, "", luDocumentPath, "main window: Help command"},
+        {lsDocBuilding, "", luDocumentPath, "publish wizard: how to build"},
+        {lsNoAdmobPublishId, "", luMessage, "publish wizard: no AdMob publisher id"},
+        {lsBuildManifestFailed, "", luMessage, "build: manifest cannot be copied or patched"},
+        {lsNoVersionName, "", luMessage, "publish wizard: no version name"},
+        {lsBlanksNotAllowed, "", luMessage, "publish wizard: blank in the package prefix"},
+        {lsBlanksNotAllowed, "", luMessage, "publish wizard: blank in the package name"},
+        {lsPackagePrefixForm, "", luMessage, "publish wizard: package prefix not of three parts"},
+        {lsNoPackagePrefix, "", luMessage, "publish wizard: no package prefix"},
+        {lsBuildFileMissing, "s", luFormatted, "build: a picture does not exist"},
+        {lsBuildFileMissing, "s", luFormatted, "build: the icon does not exist"},
+        {lsSaveBeforeOpen, "s", luFormatted, "main window: save changes before Load or Import"},
+        {lsSaveBeforeClose, "s", luFormatted, "main window: save changes before New project"},
+        {lsSaveBeforeClose, "s", luFormatted, "main window: save changes before closing"},
+        {lsExportDone, "s", luFormatted, "export project: finished"},
+        {lsExportArchiveExists, "s", luFormatted, "export project: the archive exists"},
+        {lsProjectFileExists, "s", luFormatted, "save project as: the file exists"},
+        {lsStatusPictureCount, "d", luFormatted, "status line: number of pictures"},
+        {lsStatusSelectedCount, "d", luFormatted, "status line: number of selected pictures"},
+        {lsStatusSelectedPicture, "s", luFormatted, "status line: the one selected picture"},
+        {lsApplicationNameNoun, "", luMessage, "rename application: noun of the input dialog"},
+        {lsPackagePrefixDigits, "", luMessage, "publish wizard: digits in the package prefix"},
+        {lsNoApplicationName, "", luMessage, "publish wizard: no application name"},
+        {lsNoPackageName, "", luMessage, "publish wizard: no package name"},
+        {lsImportFolderExists, "s", luFormatted, "import project: the unpack folder exists"},
+        {lsImportDone, "s", luFormatted, "import project: archive unpacked"},
+        {lsPackageNameStartsWithDigit, "", luMessage, "publish wizard: package name starts with digit"},
+        {lsBuildConvertFailed, "ssd", luFormatted, "build: a picture cannot be converted"},
+        {lsRemoveSelected, "", luMessage, "picture strip: remove the selected pictures?"},
+        {lsRemoveAll, "", luMessage, "picture strip: remove all pictures?"},
+        {lsSignAlignFailed, "ss", luFormatted, "signing: the aligner did not succeed"},
+        {lsKeyStoreCreateFailed, "s", luFormatted, "publish wizard: new key store not created"},
+        {lsBuildCopyResourcesFailed, "", luMessage, "build: template cannot be copied"},
+        {lsPictureProgress, "dd", luFormatted, "picture strip: progress while adding pictures"},
+        {lsPictureProgress, "dd", luFormatted, "load project: progress while loading pictures"},
+        {lsBuildThumbnailFailed, "s", luFormatted, "build: a thumbnail cannot be made"},
+        {lsProgressAddingContent, "", luMessage, "build progress: adding the pictures"},
+        {lsProgressContentDone, "", luMessage, "build progress: pictures added"},
+        {lsProgressPacking, "", luMessage, "build progress: packing"},
+        {lsProgressSigning, "s", luFormatted, "build progress: signing with the key store"},
+        {lsProgressSigningWait, "", luMessage, "build progress: signing and aligning"},
+        // Entry 105 is also the progress text, so the notice has an entry of its own.
+        {lsDestinationInvalidChars, "", luMessage,
+         "publish wizard: characters not allowed in destination"},
+        // Entry 106 is also the thumbnail failure, so the progress message has its own.
+        {lsProgressManifestDone, "", luMessage, "build progress: manifest ready"},
+    };
+    return uses;
+}
+
+QString LangText(int id)
+{
+    if (id < 0 || id >= LangStringCount)
+        return {};
+    return LangStrings[static_cast<size_t>(id)];
+}
+
+QString LangFormat(int id, const QVariantList &args)
+{
+    const QString pattern = LangText(id);
+    QString result;
+    result.reserve(pattern.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        const QChar kind = i + 1 < pattern.size() ? pattern[i + 1] : QChar();
+        if (c != u'%' || (kind != u's' && kind != u'd' && kind != u'%')) {
+            result += c;
+            continue;
+        }
+        ++i;
+        if (kind == u'%') {
+            result += u'%';
+        } else if (next < args.size()) {
+            const QVariant &value = args[next++];
+            result += kind == u'd' ? FormatInteger(value) : value.toString();
+        }
+    }
+    return result;
+}

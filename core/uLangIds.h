@@ -1,0 +1,112 @@
+#pragma once
+
+// Names for the entries of LangStrings that the program uses, the registry of every use
+// (which arguments each takes), and the two ways to read an entry: as it stands or formatted.
+
+#include <QString>
+#include <QVariantList>
+#include <vector>
+
+namespace lang {
+
+// Key store pages of the publish wizard: hint line.
+constexpr int lsNoKeyStoreLocation = 36;
+constexpr int lsKeyStoreMissing = 37;
+constexpr int lsKeyStoreExists = 38;
+constexpr int lsNoPassword = 39;
+constexpr int lsPasswordTooShort = 40;
+constexpr int lsPasswordMismatch = 41;
+constexpr int lsNoKeyPassword = 42;
+constexpr int lsNoValidity = 46;
+constexpr int lsValidityTooShort = 47;
+constexpr int lsNoOwnerField = 48;
+constexpr int lsNoKeyChosen = 49;
+
+// Key store pages: message boxes and the Java runtime advice.
+constexpr int lsWrongPassword = 52;
+constexpr int lsJavaRuntimeNeeded = 59;
+constexpr int lsJavaRuntimeAdvice = 60;     // handed to ShellOpen as it stands
+constexpr int lsKeyStoreCreateFailed = 103; // %s: the key tool's output
+
+// Application page of the publish wizard: hint line.
+constexpr int lsNoDestination = 44;
+constexpr int lsDestinationInvalidChars = 112;
+constexpr int lsNoAdmobPublishId = 63;
+constexpr int lsNoVersionName = 65;
+constexpr int lsBlanksNotAllowed = 67;
+constexpr int lsPackagePrefixForm = 68;
+constexpr int lsNoPackagePrefix = 69;
+constexpr int lsPackagePrefixDigits = 83;
+constexpr int lsNoApplicationName = 90;
+constexpr int lsNoPackageName = 91;
+constexpr int lsPackageNameStartsWithDigit = 94;
+
+// Publish wizard: caption, overwrite question, result page.
+constexpr int lsPublishCaption = 50;     // %s: application name
+constexpr int lsDestinationExists = 45;  // %s: destination path
+constexpr int lsPublishSuccess = 55;     // %s: file name of the APK
+constexpr int lsPublishOpenFolder = 56;  // %s: folder of the APK
+
+// Help documents, relative to the program folder.
+constexpr int lsDocPublishing = 57;
+constexpr int lsDocTesting = 58;
+constexpr int lsDocHelp = 61;
+constexpr int lsDocBuilding = 62;
+
+// Main window, picture strip and projects.
+constexpr int lsSaveBeforeOpen = 72;         // %s: project file name
+constexpr int lsSaveBeforeClose = 74;        // %s: project file name
+constexpr int lsExportDone = 75;             // %s: archive path
+constexpr int lsExportArchiveExists = 76;    // %s: project file written beside the archive
+constexpr int lsProjectFileExists = 77;      // %s: chosen path
+constexpr int lsStatusPictureCount = 79;     // %d
+constexpr int lsStatusSelectedCount = 80;    // %d
+constexpr int lsStatusSelectedPicture = 81;  // %s: path of the picture
+constexpr int lsApplicationNameNoun = 82;
+constexpr int lsImportFolderExists = 92;     // %s: unpack folder
+constexpr int lsImportDone = 93;             // %s: unpack folder
+constexpr int lsRemoveSelected = 98;
+constexpr int lsRemoveAll = 99;
+constexpr int lsPictureProgress = 105;       // %d of %d
+
+// Build: errors raised.
+constexpr int lsBuildTemplateInvalid = 51;
+constexpr int lsBuildPackFailed = 54;
+constexpr int lsBuildManifestFailed = 64;
+constexpr int lsBuildFileMissing = 70;         // %s: missing picture or icon
+constexpr int lsBuildConvertFailed = 95;       // %s source, %s destination, %d system error
+constexpr int lsSignAlignFailed = 102;         // %s archive, %s the aligner's output
+constexpr int lsBuildCopyResourcesFailed = 104;
+constexpr int lsBuildThumbnailFailed = 106;    // %s: source picture
+
+// Build: progress messages, in the order they are sent.
+constexpr int lsProgressManifestDone = 113;
+constexpr int lsProgressAddingContent = 107;
+constexpr int lsProgressContentDone = 108;
+constexpr int lsProgressPacking = 109;
+constexpr int lsProgressSigning = 110;         // %s: key store file
+constexpr int lsProgressSigningWait = 111;
+
+} // namespace lang
+
+enum class TLangUseKind { luMessage, luFormatted, luDocumentPath, luShellTarget };
+
+// One place where the program reads an entry. `arguments` lists the format arguments in
+// order, "s" for a text and "d" for an integer; it is empty unless the use is luFormatted.
+struct TLangUse {
+    int id;
+    const char *arguments;
+    TLangUseKind kind;
+    const char *where;
+};
+
+// Every use, in entry order; an entry read in two places appears twice.
+const std::vector<TLangUse> &LangUses();
+
+// The entry as it stands; empty for a number outside the table.
+QString LangText(int id);
+
+// The entry filled with `args`: "%s" takes a text, "%d" an integer, "%%" gives "%". A
+// placeholder without an argument becomes empty, surplus arguments are ignored, and any
+// other "%" sequence is kept as written.
+QString LangFormat(int id, const QVariantList &args);

@@ -1,0 +1,111 @@
+#pragma once
+
+// The user's settings and the settings of the app being made, kept in UserConfig.xml in the
+// per-user data folder. The properties, in this order, are the elements of the file.
+
+#include "ConfigUtil.h"
+
+#include <memory>
+
+class TUser : public TConfigUtil {
+    Q_OBJECT
+    Q_CLASSINFO("SecretProperties", "keyStorePassword")
+
+    Q_PROPERTY(QString loadImagePath READ loadImagePath WRITE setLoadImagePath)
+    Q_PROPERTY(QString loadImageFolder READ loadImageFolder WRITE setLoadImageFolder)
+    Q_PROPERTY(QString loadProjectFile READ loadProjectFile WRITE setLoadProjectFile)
+    Q_PROPERTY(QString saveProjectFile READ saveProjectFile WRITE setSaveProjectFile)
+    Q_PROPERTY(QString loadPackageFile READ loadPackageFile WRITE setLoadPackageFile)
+    Q_PROPERTY(QString savePackageFile READ savePackageFile WRITE setSavePackageFile)
+    Q_PROPERTY(QString keyStorePassword READ keyStorePassword WRITE setKeyStorePassword)
+    Q_PROPERTY(QString keyStorePath READ keyStorePath WRITE setKeyStorePath)
+    Q_PROPERTY(QString newKeyStorePath READ newKeyStorePath WRITE setNewKeyStorePath)
+    Q_PROPERTY(QString apkPath READ apkPath WRITE setApkPath)
+    Q_PROPERTY(QString admobPublishId READ admobPublishId WRITE setAdmobPublishId)
+    Q_PROPERTY(QString packageName READ packageName WRITE setPackageName)
+    Q_PROPERTY(QString PackagePrefix READ PackagePrefix WRITE setPackagePrefix)
+    Q_PROPERTY(QString ApplicationName READ ApplicationName WRITE setApplicationName)
+    Q_PROPERTY(QString applicationIcon READ applicationIcon WRITE setApplicationIcon)
+    Q_PROPERTY(int applicationType READ applicationType WRITE setApplicationType)
+    Q_PROPERTY(int VersionCode READ VersionCode WRITE setVersionCode)
+    Q_PROPERTY(QString VersionName READ VersionName WRITE setVersionName)
+    Q_PROPERTY(QString androidSdk READ androidSdk WRITE setAndroidSdk)
+    Q_PROPERTY(bool showThumbnail READ showThumbnail WRITE setShowThumbnail)
+
+public:
+    TUser(const QString &path, ISecretStore *secrets);
+
+    QString loadImagePath() const { return floadImagePath; }
+    void setLoadImagePath(const QString &value) { floadImagePath = value; }
+    QString loadImageFolder() const { return floadImageFolder; }
+    void setLoadImageFolder(const QString &value) { floadImageFolder = value; }
+    QString loadProjectFile() const { return floadProjectFile; }
+    void setLoadProjectFile(const QString &value) { floadProjectFile = value; }
+    QString saveProjectFile() const { return fsaveProjectFile; }
+    void setSaveProjectFile(const QString &value) { fsaveProjectFile = value; }
+    QString loadPackageFile() const { return floadPackageFile; }
+    void setLoadPackageFile(const QString &value) { floadPackageFile = value; }
+    QString savePackageFile() const { return fsavePackageFile; }
+    void setSavePackageFile(const QString &value) { fsavePackageFile = value; }
+    QString keyStorePassword() const { return fkeyStorePassword; }
+    void setKeyStorePassword(const QString &value) { fkeyStorePassword = value; }
+    QString keyStorePath() const { return fkeyStorePath; }
+    void setKeyStorePath(const QString &value) { fkeyStorePath = value; }
+    QString newKeyStorePath() const { return fnewKeyStorePath; }
+    void setNewKeyStorePath(const QString &value) { fnewKeyStorePath = value; }
+    QString apkPath() const { return fapkPath; }
+    void setApkPath(const QString &value) { fapkPath = value; }
+    QString admobPublishId() const { return fadmobPublishId; }
+    void setAdmobPublishId(const QString &value) { fadmobPublishId = value; }
+    QString packageName() const { return fpackageName; }
+    void setPackageName(const QString &value) { fpackageName = value; }
+    QString PackagePrefix() const { return fPackagePrefix; }
+    void setPackagePrefix(const QString &value) { fPackagePrefix = value; }
+    QString ApplicationName() const { return fApplicationName; }
+    void setApplicationName(const QString &value) { fApplicationName = value; }
+    QString applicationIcon() const { return fapplicationIcon; }
+    void setApplicationIcon(const QString &value) { fapplicationIcon = value; }
+    int applicationType() const { return fapplicationType; }
+    void setApplicationType(int value) { fapplicationType = value; }
+    int VersionCode() const { return fVersionCode; }
+    void setVersionCode(int value) { fVersionCode = value; }
+    QString VersionName() const { return fVersionName; }
+    void setVersionName(const QString &value) { fVersionName = value; }
+    QString androidSdk() const { return fandroidSdk; }
+    void setAndroidSdk(const QString &value) { fandroidSdk = value; }
+    bool showThumbnail() const { return fshowThumbnail; }
+    void setShowThumbnail(bool value) { fshowThumbnail = value; }
+
+private:
+    QString floadImagePath;
+    QString floadImageFolder;
+    QString floadProjectFile;
+    QString fsaveProjectFile;
+    QString floadPackageFile;
+    QString fsavePackageFile;
+    QString fkeyStorePassword;
+    QString fkeyStorePath;
+    QString fnewKeyStorePath;
+    QString fapkPath;
+    QString fadmobPublishId;
+    QString fpackageName;
+    QString fPackagePrefix = QStringLiteral("com.zenvo.livewallpaper");
+    QString fApplicationName = QStringLiteral("New livewallpaper");
+    QString fapplicationIcon;
+    int fapplicationType = 0;
+    int fVersionCode = 1;
+    QString fVersionName = QStringLiteral("1.0");
+    QString fandroidSdk;
+    bool fshowThumbnail = false;
+};
+
+// The process-wide settings. InitUserConfig creates them on GetUserDataFolder() + "UserConfig"
+// with the system secret store and loads the file; UserConfig() is valid after that.
+TUser &UserConfig();
+void InitUserConfig(std::unique_ptr<TUser> user);
+void ReleaseUserConfig();
+
+// Loads `user` from its file. A file that cannot be read is kept aside as "<file>.bad"
+// (or .bad.1, .bad.2, ... when that exists) and the defaults stay; the result then tells
+// the user what happened. Empty when all went well.
+QString LoadConfigsOrSetAside(TUser &user);

@@ -1,0 +1,183 @@
+#include "uXmlHelper.h"
+
+#include "AppErrors.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <exception>
+
+namespace {
+
+bool NameMatches(const QDomNode &child, const QString &name)
+{
+    return child.nodeName() == name || (!child.localName().isEmpty() && child.localName() == name);
+}
+
+QString WithoutCdataMarkers(QString value)
+{
+    static const QRegularExpression markers(QStringLiteral("<!\\[CDATA\\[|\\]\\]>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return value.remove(markers);
+}
+
+} // namespace
+
+TXmlHelper::TXmlHelper(const QString &filePath, TXmlOpenMode mode) : fFilePath(filePath), fMode(mode)
+{
+    if (mode == xhm_write_file) {
+        fXmlDoc.appendChild(fXmlDoc.createProcessingInstruction(
+            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
+        return;
+    }
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EAppError(QStringLiteral("Cannot open the file \"%1\": %2").arg(filePath, file.errorString()));
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!fXmlDoc.setContent(file.readAll(), &message, &line, &column))
+        throw EAppError(QStringLiteral("The file \"%1\" is not valid XML (line %2, column %3: %4).")
+                            .arg(filePath)
+                            .arg(line)
+                            .arg(column)
+                            .arg(message));
+    fXmlRoot = fXmlDoc.documentElement();
+}
+
+TXmlHelper::~TXmlHelper() noexcept(false)
+{
+    if (fMode == xhm_write_file && !fClosed && std::uncaught_exceptions() == 0)
+        Close();
+}
+
+void TXmlHelper::Close()
+{
+    fClosed = true;
+    if (fMode == xhm_write_file)
+        SaveToFile(fFilePath);
+}
+
+void TXmlHelper::SaveToFile(const QString &filePath)
+{
+    QSaveFile file(filePath);
+    const QByteArray bytes = fXmlDoc.toByteArray(-1);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EAppError(QStringLiteral("Cannot save the file \"%1\": %2").arg(filePath, file.errorString()));
+}
+
+QDomElement TXmlHelper::CreateRoot(const QString &rootKey)
+{
+    fXmlRoot = fXmlDoc.createElement(rootKey);
+    fXmlDoc.appendChild(fXmlRoot);
+    return fXmlRoot;
+}
+
+QDomElement TXmlHelper::AddEmptyNodeToRoot(const QString &nodeKey) { return AddEmptyNode(fXmlRoot, nodeKey); }
+
+QDomElement TXmlHelper::AddEmptyNode(QDomNode node, const QString &nodeKey)
+{
+    QDomElement element = fXmlDoc.createElement(nodeKey);
+    node.appendChild(element);
+    return element;
+}
+
+QDomElement TXmlHelper::AddNodeWithValueToRoot(const QString &nodeKey, const QString &value)
+{
+    return AddNodeWithValue(fXmlRoot, nodeKey, value);
+}
+
+QDomElement TXmlHelper::AddNodeWithValue(QDomNode node, const QString &nodeKey, const QString &value)
+{
+    QDomElement element = AddEmptyNode(node, nodeKey);
+    AddValue(element, WithoutCdataMarkers(value));
+    return element;
+}
+
+void TXmlHelper::AddValue(QDomNode node, const QString &value)
+{
+    // A CDATA section cannot hold its own closing marker; such a value goes in as escaped
+    // text, which reads back the same and keeps the file well-formed.
+    if (value.contains(QStringLiteral("]]>")))
+        node.appendChild(fXmlDoc.createTextNode(value));
+    else
+        node.appendChild(fXmlDoc.createCDATASection(value));
+}
+
+void TXmlHelper::ChangeValue(QDomNode node, const QString &value)
+{
+    while (node.hasChildNodes())
+        node.removeChild(node.firstChild());
+    AddValue(node, value);
+}
+
+void TXmlHelper::AddAttributeToRoot(const QString &attrKey, const QString &value)
+{
+    AddAttribute(fXmlRoot, attrKey, value);
+}
+
+void TXmlHelper::AddAttribute(QDomElement node, const QString &attrKey, const QString &value)
+{
+    node.setAttribute(attrKey, value);
+}
+
+void TXmlHelper::AddAttribute(QDomElement node, const QString &attrKey, int value)
+{
+    node.setAttribute(attrKey, QString::number(value));
+}
+
+QString TXmlHelper::getValue(const QDomNode &node)
+{
+    const QDomNode first = node.firstChild();
+    if (first.isCDATASection() || first.isText())
+        return first.nodeValue();
+    return {};
+}
+
+QString TXmlHelper::getValueOfChild(const QDomNode &node, const QString &nodeName)
+{
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        if (NameMatches(child, nodeName))
+            return getValue(child);
+    return {};
+}
+
+QString TXmlHelper::getValueOfChild(const QDomNode &node, const QString &nodeName, int index)
+{
+    const QDomElement child = getChild(node, nodeName, index);
+    return child.isNull() ? QString() : getValue(child);
+}
+
+QDomElement TXmlHelper::getChild(const QDomNode &node, const QString &nodeName, int index)
+{
+    if (index < 0 || index >= node.childNodes().size())
+        return {};
+    int match = -1;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.nodeName() == nodeName && ++match == index)
+            return child.toElement();
+    }
+    return {};
+}
+
+int TXmlHelper::ChildCount(const QDomNode &node, const QString &nodeName)
+{
+    int count = 0;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        if (child.nodeName() == nodeName)
+            ++count;
+    return count;
+}
+
+QString TXmlHelper::getAttribute(const QDomNode &node, const QString &attrNode, const QString &defaultValue)
+{
+    const QDomElement element = node.toElement();
+    return element.hasAttribute(attrNode) ? element.attribute(attrNode) : defaultValue;
+}
+
+QDomElement TXmlHelper::getChildOfRoot(const QString &nodeName, int index) const
+{
+    return getChild(fXmlRoot, nodeName, index);
+}
+
+int TXmlHelper::ChildCountOfRoot(const QString &nodeName) const { return ChildCount(fXmlRoot, nodeName); }

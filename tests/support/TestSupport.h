@@ -1,0 +1,24 @@
+#pragma once
+
+// Small helpers shared by the test executables.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A fresh temporary folder for one test; its path ends with "/".
+class TempFolder {
+public:
+    TempFolder();
+    QString path() const;                                   // with trailing separator
+    QString file(const QString &relative) const;            // path() + relative
+    QString write(const QString &relative, const QByteArray &bytes) const; // makes parents
+private:
+    QTemporaryDir fDir;
+};
+
+QByteArray ReadAll(const QString &path);
+
+} // namespace testsupport
