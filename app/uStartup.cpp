@@ -11,8 +11,13 @@
 #include "uWidgetPrompts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <exception>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -43,12 +48,27 @@ void ReportCurrentException()
     }
 }
 
+namespace {
+
+// The user's runtime folder where the system keeps one; otherwise the shared temporary folder,
+// with the user in the name so that every user gets a lock of their own.
+QString SingleInstanceLockPath()
+{
+#ifdef Q_OS_UNIX
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime + QStringLiteral("/Tessaly.lock");
+    return QDir::tempPath() + QStringLiteral("/Tessaly-%1.lock").arg(getuid());
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/Tessaly.lock");
+#endif
+}
+
+} // namespace
+
 std::unique_ptr<QLockFile> AcquireSingleInstanceLock()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/Tessaly.lock"));
+    auto lock = std::make_unique<QLockFile>(SingleInstanceLockPath());
     lock->setStaleLockTime(0); // a lock left by a crashed copy is taken over, never waited out
     if (!lock->tryLock(0))
         return nullptr;

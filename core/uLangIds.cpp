@@ -75,7 +75,7 @@ const std::vector<TLangUse> &LangUses()
         {lsNoPackageName, "", luMessage, "publish wizard: no package name"},
         {lsImportFolderExists, "s", luFormatted, "import project: the unpack folder exists"},
         {lsImportDone, "s", luFormatted, "import project: archive unpacked"},
-        {lsPackageNameStartsWithDigit, "", luMessage, "publish wizard: package name starts with digit"},
+        {lsPackageNameStartsWithDigit, "", luMessage, "publish wizard: name starts with a digit"},
         {lsBuildConvertFailed, "ssd", luFormatted, "build: a picture cannot be converted"},
         {lsRemoveSelected, "", luMessage, "picture strip: remove the selected pictures?"},
         {lsRemoveAll, "", luMessage, "picture strip: remove all pictures?"},

@@ -29,6 +29,7 @@ void SplitQuoted(const QString &text, const QString &delimiter, QStringList &lis
 
 // Sets one property of `component` from translation text. Names are matched case-insensitively;
 // an unknown name does nothing; an integer property given a non-integer raises EAppError.
+// "||" breaks the line of a text property ("\n", Qt's line break) and separates list lines.
 void SetPropertyText(QObject *component, const QString &propertyName, const QString &text);
 
 // Applies the translation file Language/<fileName> beside the executable to `window` and the

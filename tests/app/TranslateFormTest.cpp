@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QUuid>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +99,14 @@ protected:
     QString fName;
 };
 
+// GoogleTest cannot print Qt values; failures show this text instead.
+std::string Shown(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QStringList)
+        return "[" + value.toStringList().join(QLatin1Char('|')).toStdString() + "]";
+    return value.toString().toStdString();
+}
+
 struct TLineCase {
     QString line;
     std::function<QVariant(const TTestWindow &)> read;
@@ -137,7 +146,8 @@ TEST_F(TranslateFormFile, AppliesOneLine)
         TTestWindow window;
         WriteLines({c.line});
         EXPECT_TRUE(TranslateForm(&window.dialog, fName));
-        EXPECT_EQ(c.read(window), c.expected) << c.line.toStdString();
+        const QVariant actual = c.read(window);
+        EXPECT_EQ(actual, c.expected) << c.line.toStdString() << " gave " << Shown(actual);
     }
 }
 
@@ -151,9 +161,9 @@ TEST_F(TranslateFormFile, ReadsEveryLineEndingAndEncoding)
         QStringEncoder encoder(encoding);
         WriteFile(encoder(text));
         TranslateForm(&window.dialog, fName);
-        EXPECT_EQ(window.dialog.windowTitle(), QStringLiteral("Grüße")) << encoding;
-        EXPECT_EQ(QStringList({window.button->text(), window.label->text(), window.group->title()}),
-                  QStringList({"B", "C", "D"}));
+        const QStringList texts{window.dialog.windowTitle(), window.button->text(), window.label->text(),
+                                window.group->title()};
+        EXPECT_EQ(texts.join(QLatin1Char('|')).toStdString(), "Grüße|B|C|D") << "encoding " << encoding;
     }
 }
 
@@ -161,12 +171,12 @@ TEST_F(TranslateFormFile, EmptyNameUsesUnitNameAndMissingFileChangesNothing)
 {
     TTestWindow window;
     EXPECT_TRUE(TranslateForm(&window.dialog, fName));
-    EXPECT_EQ(window.dialog.windowTitle(), "Designed");
+    EXPECT_EQ(window.dialog.windowTitle().toStdString(), "Designed");
 
     window.dialog.setProperty("unitName", fName.chopped(4));
     WriteLines({"Caption=From unit"});
     EXPECT_TRUE(TranslateForm(&window.dialog));
-    EXPECT_EQ(window.dialog.windowTitle(), "From unit");
+    EXPECT_EQ(window.dialog.windowTitle().toStdString(), "From unit");
 }
 
 TEST_F(TranslateFormFile, BadIntegerStopsTheRemainingLines)
@@ -174,9 +184,9 @@ TEST_F(TranslateFormFile, BadIntegerStopsTheRemainingLines)
     TTestWindow window;
     WriteLines({"btnOK.Caption=first", "spnCount.Value=abc", "lblName.Caption=after"});
     EXPECT_THROW(TranslateForm(&window.dialog, fName), EAppError);
-    EXPECT_EQ(window.button->text(), "first");
+    EXPECT_EQ(window.button->text().toStdString(), "first");
     EXPECT_EQ(window.count->value(), 1);
-    EXPECT_EQ(window.label->text(), "");
+    EXPECT_EQ(window.label->text().toStdString(), "");
 }
 
 } // namespace

@@ -38,19 +38,19 @@ TEST_F(LanguageLoad, OnlyTheGivenEntryIsSet)
 {
     const TLangStrings table = Load("[Strings]\n5=Hello\n");
     for (int i = 0; i < LangStringCount; ++i)
-        EXPECT_EQ(table[i], i == 5 ? QStringLiteral("Hello") : QString()) << "entry " << i;
+        EXPECT_EQ(table[i].toStdString(), i == 5 ? "Hello" : "") << "entry " << i;
 }
 
 TEST_F(LanguageLoad, EntriesAboveTheLastAreNotRead)
 {
     const QByteArray file = "[Strings]\n3=three\n4=four\n255=last\n256=beyond\n";
     TLangStrings table = Load(file, 3);
-    EXPECT_EQ(table[3], "three");
-    EXPECT_EQ(table[4], "");
+    EXPECT_EQ(table[3].toStdString(), "three");
+    EXPECT_EQ(table[4].toStdString(), "");
 
     // A last entry beyond the table is held to the table's end.
     table = Load(file, 1000);
-    EXPECT_EQ(table[255], "last");
+    EXPECT_EQ(table[255].toStdString(), "last");
 }
 
 struct TValueCase {
@@ -86,7 +86,7 @@ TEST_F(LanguageLoad, ValuesFollowTheProfileReaderRules)
          QStringLiteral("Ω")},
     };
     for (const TValueCase &c : cases)
-        EXPECT_EQ(Load(c.file)[5], c.expected) << c.name;
+        EXPECT_EQ(Load(c.file)[5].toStdString(), c.expected.toStdString()) << c.name;
 }
 
 TEST_F(LanguageLoad, MissingOrUnnamedFileLeavesTableUntouched)
@@ -95,7 +95,7 @@ TEST_F(LanguageLoad, MissingOrUnnamedFileLeavesTableUntouched)
     table[7] = QStringLiteral("kept");
     EXPECT_TRUE(LoadLanguageStrings(table, 255, fFolder.file("absent.lng"), QStringLiteral("Strings")));
     EXPECT_FALSE(LoadLanguageStrings(table, 255, QString(), QStringLiteral("Strings")));
-    EXPECT_EQ(table[7], "kept");
+    EXPECT_EQ(table[7].toStdString(), "kept");
 }
 
 // A relative name is looked up from the current folder and, when not there, beside the
@@ -115,11 +115,11 @@ TEST_F(LanguageLoad, RelativeNameFallsBackToProgramFolder)
     QDir::setCurrent(fFolder.path());
     TLangStrings table;
     LoadLanguageStrings(table, 255, relative, QStringLiteral("Strings"));
-    EXPECT_EQ(table[1], "beside the program");
+    EXPECT_EQ(table[1].toStdString(), "beside the program");
 
     fFolder.write(relative, "[Strings]\n1=current folder\n");
     LoadLanguageStrings(table, 255, relative, QStringLiteral("Strings"));
-    EXPECT_EQ(table[1], "current folder");
+    EXPECT_EQ(table[1].toStdString(), "current folder");
 
     QDir::setCurrent(previous);
     QDir(QFileInfo(beside).absolutePath()).removeRecursively();
@@ -152,7 +152,8 @@ TEST(LanguageSplitQuoted, CutsAtDelimitersOutsideQuotes)
     for (const TSplitCase &c : cases) {
         QStringList pieces{"left over"};
         SplitQuoted(c.text, c.delimiter, pieces, escape, c.quotes);
-        EXPECT_EQ(pieces, c.expected) << c.text.toStdString();
+        EXPECT_EQ(pieces, c.expected)
+            << c.text.toStdString() << " gave [" << pieces.join(QLatin1Char('|')).toStdString() << "]";
     }
 }
 
@@ -199,7 +200,8 @@ TEST(LanguageSetPropertyText, ConvertsTextByPropertyType)
         TSample sample;
         sample.setProperty("note", QStringLiteral("old"));
         SetPropertyText(&sample, QString::fromLatin1(c.propertyName), c.text);
-        EXPECT_EQ(sample.property(c.readBack), c.expected) << c.propertyName;
+        const QVariant actual = sample.property(c.readBack);
+        EXPECT_EQ(actual, c.expected) << c.propertyName << " gave " << actual.toString().toStdString();
     }
 }
 
@@ -224,8 +226,8 @@ TEST(LanguageSetPropertyText, InstalledAdapterGoesFirst)
     SetPropertyText(&sample, QStringLiteral("Count"), QStringLiteral("3"));
     SetTranslationAdapter({});
 
-    EXPECT_EQ(sample.fToolTip, "adapter:x");
-    EXPECT_EQ(sample.fTitle, "");
+    EXPECT_EQ(sample.fToolTip.toStdString(), "adapter:x");
+    EXPECT_EQ(sample.fTitle.toStdString(), "");
     EXPECT_EQ(sample.fCount, 3);
 }
 
