@@ -4,7 +4,9 @@
 TESSALY_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qtkeychain-qt6-dev
+    default-jdk-headless libapksig-java
     libgtest-dev
+    apksigner zipalign aapt android-framework-res
     xvfb xauth
 )
 

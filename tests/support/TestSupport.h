@@ -22,3 +22,8 @@ private:
 QByteArray ReadAll(const QString &path);
 
 } // namespace testsupport
+
+#include <ostream>
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }

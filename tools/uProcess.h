@@ -1,0 +1,44 @@
+#pragma once
+
+// Runs outside tools as child processes and captures what they write. A command is a program
+// plus an argument list, never a command string and never a shell, so no value can change
+// what a tool does. Secrets travel in the child's environment, never in its arguments.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+struct TCommand {
+    QString program;
+    QStringList arguments;
+    QHash<QString, QString> environment; // added to the caller's environment, for the child only
+};
+
+// How Java tools are started: the runtime plus the leading "-jar"; callers append the
+// tool archive's bare name (found in the working folder) and the tool's arguments.
+struct TJavaCommand {
+    QString program = QStringLiteral("java");
+    QStringList arguments = {QStringLiteral("-jar")};
+
+    TCommand For(const QString &jarName, const QStringList &toolArguments) const;
+};
+
+// Process-wide; "java" from the path until FindJre points it at the runtime beside the program.
+extern TJavaCommand JavaCommand;
+
+// The runtime in the "jre" folder beside the executable; sets JavaCommand to it. Never fails,
+// and does not test that the runtime is there.
+QString FindJre();
+
+// Runs `command` to its end with an empty standard input, in `workingFolder` (the executable's
+// folder when empty). `output` gets standard output and standard error merged in arrival
+// order, decoded by byte-order mark, else in the locale's 8-bit encoding. The exit code is
+// handed back, not judged. Raises EAppError when the program cannot be started.
+void RunAndCapture(const TCommand &command, quint32 &exitCode, const QString &workingFolder, QString &output);
+
+// The decoding step alone: byte-order mark first (UTF-16 LE, UTF-16 BE, UTF-8), else the
+// locale's 8-bit encoding.
+QString DecodeToolOutput(const QByteArray &bytes);
+
+// The "Tools" folder beside the executable, where the tool archives and the aligner live.
+QString GetToolsFolder();
