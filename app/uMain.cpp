@@ -2,6 +2,7 @@
 
 #include "AppUtils.h"
 #include "uLanguage.h"
+#include "uProcess.h"
 #include "uStartup.h"
 #include "uUserConfig.h"
 
@@ -12,6 +13,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tessaly-New application"));
+    FindJre();
     resize(960, 640);
 }
 
