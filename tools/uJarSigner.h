@@ -1,1 +1,33 @@
 #pragma once
+
+// Signs a packed archive with a key from a key store and aligns it into the finished APK.
+
+#include <QObject>
+#include <QString>
+
+// Whether the signer's output reports a failure: it names the signer or an exception.
+bool IsSignerFailure(const QString &output);
+
+// Whether the aligner's output holds its verification word, spelt exactly as it prints it.
+bool IsAlignerSuccess(const QString &output);
+
+// Runs JarSigner.jar and the aligner from the Tools folder beside the executable.
+class TJarSigner : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString toolPath MEMBER fToolPath)
+
+public:
+    explicit TJarSigner(QObject *parent = nullptr);
+
+    // Signs apkFile in place, writes the aligned copy to destApk and deletes apkFile. Raises
+    // EAppError on every failure; then apkFile stays and destApk is as it was.
+    void signApkFile(const QString &storeFile, const QString &storePassword, const QString &keyName,
+                     const QString &keyPassword, const QString &apkFile, const QString &destApk);
+
+private:
+    void sign(const QString &storeFile, const QString &storePassword, const QString &keyName,
+              const QString &keyPassword, const QString &apkFile);
+    void align(const QString &apkFile, const QString &destApk);
+
+    QString fToolPath;
+};

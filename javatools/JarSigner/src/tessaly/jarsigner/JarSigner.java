@@ -1,0 +1,124 @@
+package tessaly.jarsigner;
+
+import com.android.apksig.ApkSigner;
+import com.android.apksig.apk.ApkFormatException;
+import com.android.apksig.apk.MinSdkVersionException;
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.security.GeneralSecurityException;
+import java.util.List;
+
+/**
+ * Signs an APK in place with one key of a key store, with APK signature schemes v1, v2 and v3;
+ * every stored entry of the result starts on a 4-byte boundary. The caller judges the run by
+ * its output: a failure always prints "jarsigner error:" and what to do; success prints nothing
+ * of the kind. Standard input is never read.
+ */
+public final class JarSigner {
+    // Names the v1 signature files META-INF/CERT.SF and META-INF/CERT.RSA, whatever the alias.
+    private static final String SIGNER_NAME = "CERT";
+
+    private JarSigner() {
+    }
+
+    public static void main(String[] args) {
+        try {
+            Options options = Options.parse(args);
+            sign(options);
+            if (options.verbose) {
+                System.out.println("Signed with APK signature schemes v1, v2 and v3.");
+            }
+        } catch (SignFailure e) {
+            fail(e.getMessage());
+        } catch (RuntimeException e) {
+            fail("Signing failed unexpectedly: " + e);
+        }
+    }
+
+    private static void fail(String message) {
+        System.err.println("jarsigner error: " + message);
+        System.exit(1);
+    }
+
+    private static void sign(Options options) throws SignFailure {
+        File apk = new File(options.apk).getAbsoluteFile();
+        if (!apk.isFile()) {
+            throw new SignFailure("There is no archive \"" + options.apk + "\" to sign. Check the path.");
+        }
+        SigningKey key = SigningKey.load(options.keyStore, options.storePassword, options.alias,
+                options.keyPassword);
+        // The copies are written beside the archive and the signed one replaces it only when
+        // complete, so a failure leaves the archive as it was.
+        Path aligned = createTempBeside(apk, ".aligning");
+        Path signed = null;
+        boolean replaced = false;
+        try {
+            signed = createTempBeside(apk, ".signing");
+            ZipAligner.align(apk.toPath(), aligned);
+            signInto(aligned.toFile(), signed.toFile(), key, options.apk);
+            keepPermissions(apk.toPath(), signed);
+            Files.move(signed, apk.toPath(), StandardCopyOption.REPLACE_EXISTING,
+                    StandardCopyOption.ATOMIC_MOVE);
+            replaced = true;
+        } catch (IOException e) {
+            throw new SignFailure("The archive \"" + options.apk + "\" could not be read or replaced: "
+                    + e.getMessage() + ". Check that the file and its folder are readable and writable.", e);
+        } finally {
+            aligned.toFile().delete();
+            if (signed != null && !replaced) {
+                signed.toFile().delete();
+            }
+        }
+    }
+
+    private static void signInto(File input, File output, SigningKey key, String apk)
+            throws IOException, SignFailure {
+        ApkSigner.SignerConfig signer =
+                new ApkSigner.SignerConfig.Builder(SIGNER_NAME, key.privateKey, key.certificates).build();
+        // The minimum SDK is left unset: the signer reads it from the archive's AndroidManifest.xml.
+        // Entries keep the alignment the input gives them.
+        ApkSigner apkSigner = new ApkSigner.Builder(List.of(signer))
+                .setInputApk(input)
+                .setOutputApk(output)
+                .setV1SigningEnabled(true)
+                .setV2SigningEnabled(true)
+                .setV3SigningEnabled(true)
+                .build();
+        try {
+            apkSigner.sign();
+        } catch (MinSdkVersionException e) {
+            throw new SignFailure("The minimum Android version could not be read from the"
+                    + " AndroidManifest.xml of \"" + apk + "\": " + e.getMessage()
+                    + ". The archive must hold a compiled AndroidManifest.xml.", e);
+        } catch (ApkFormatException e) {
+            throw new SignFailure("\"" + apk + "\" is not a valid APK archive: " + e.getMessage()
+                    + ". Build the archive again.", e);
+        } catch (GeneralSecurityException e) {
+            throw new SignFailure("The key cannot sign the archive: " + e.getMessage()
+                    + ". Choose an RSA, EC or DSA key.", e);
+        } catch (IllegalStateException e) {
+            throw new SignFailure("Signing \"" + apk + "\" failed: " + e.getMessage(), e);
+        }
+    }
+
+    private static Path createTempBeside(File apk, String suffix) throws SignFailure {
+        try {
+            return Files.createTempFile(apk.getParentFile().toPath(), apk.getName() + ".", suffix);
+        } catch (IOException e) {
+            throw new SignFailure("No file can be written in the folder of \"" + apk + "\": "
+                    + e.getMessage() + ". Check that the folder is writable.", e);
+        }
+    }
+
+    // A temporary file is private to its owner; the signed archive keeps the archive's own rights.
+    private static void keepPermissions(Path original, Path copy) throws IOException {
+        try {
+            Files.setPosixFilePermissions(copy, Files.getPosixFilePermissions(original));
+        } catch (UnsupportedOperationException e) {
+            // Not a POSIX file system: there are no such rights to keep.
+        }
+    }
+}
