@@ -53,7 +53,8 @@ void TJarSigner::sign(const QString &storeFile, const QString &storePassword, co
                                        {QStringLiteral("-verbose"), QStringLiteral("-keystore"), storeFile,
                                         QStringLiteral("-storepass:env"), StorePasswordVariable,
                                         QStringLiteral("-keypass:env"), KeyPasswordVariable, apkFile, keyName});
-    command.environment = {{StorePasswordVariable, storePassword}, {KeyPasswordVariable, keyPassword}};
+    command.environment.insert(StorePasswordVariable, storePassword);
+    command.environment.insert(KeyPasswordVariable, keyPassword);
     quint32 exitCode = 0;
     QString output;
     RunAndCapture(command, exitCode, fToolPath, output);

@@ -13,7 +13,12 @@ TJavaCommand JavaCommand;
 
 TCommand TJavaCommand::For(const QString &jarName, const QStringList &toolArguments) const
 {
-    return {program, arguments + QStringList{jarName} + toolArguments, {}};
+    TCommand command{program, arguments + QStringList{jarName} + toolArguments, {}};
+#ifdef Q_OS_LINUX
+    // Java decodes its arguments and file names in the locale's encoding; we pass UTF-8.
+    command.environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+#endif
+    return command;
 }
 
 QString FindJre()
