@@ -119,7 +119,7 @@ void TPublish::UpdateManifest(const QString &templateFolder, const QString &stag
         throw;
     }
     DeleteFolder(workFolder);
-    if (output.contains(QStringLiteral("Exception")))
+    if (JavaToolFailed(output))
         throw EAppError(output);
 }
 

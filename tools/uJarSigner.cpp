@@ -29,7 +29,7 @@ bool ReplaceFile(const QString &from, const QString &to, QString &error)
 
 bool IsSignerFailure(const QString &output)
 {
-    return output.contains(QStringLiteral("Exception")) || output.contains(QStringLiteral("jarsigner"));
+    return JavaToolFailed(output) || output.contains(QStringLiteral("jarsigner"));
 }
 
 bool IsAlignerSuccess(const QString &output) { return output.contains(QStringLiteral("succesful")); }

@@ -29,6 +29,17 @@ QString FindJre()
     return java;
 }
 
+bool JavaToolFailed(const QString &output)
+{
+    static const QString Words[] = {QStringLiteral("Exception"), QStringLiteral("UnsupportedClassVersionError"),
+                                    QStringLiteral("NoClassDefFoundError"), QStringLiteral("Unable to access jarfile"),
+                                    QStringLiteral("Could not find or load main class")};
+    for (const QString &word : Words)
+        if (output.contains(word))
+            return true;
+    return false;
+}
+
 QString GetToolsFolder() { return GetExeFolder() + QStringLiteral("Tools/"); }
 
 QString DecodeToolOutput(const QByteArray &bytes)

@@ -40,5 +40,9 @@ void RunAndCapture(const TCommand &command, quint32 &exitCode, const QString &wo
 // locale's 8-bit encoding.
 QString DecodeToolOutput(const QByteArray &bytes);
 
+// Whether a Java tool's output reports a failure: the tool's own word "Exception", or the
+// runtime's words when it could not run the tool at all (missing archive, too old a runtime).
+bool JavaToolFailed(const QString &output);
+
 // The "Tools" folder beside the executable, where the tool archives and the aligner live.
 QString GetToolsFolder();

@@ -96,3 +96,18 @@ TEST(Process, JavaCommandUsesThePathUntilFindJre)
     EXPECT_EQ(run.exitCode, 0u) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("version")));
 }
+
+TEST(Process, JavaToolFailuresIncludeARuntimeThatCouldNotRunTheTool)
+{
+    const struct {
+        const char *output;
+        bool failed;
+    } cases[] = {{"", false},
+                 {"all went well, no exception here", false},
+                 {"java.io.IOException: Keystore was tampered with", true},
+                 {"Error: Unable to access jarfile KeyTool.jar", true},
+                 {"Exception in thread \"main\" java.lang.UnsupportedClassVersionError: ...", true},
+                 {"Error: Could not find or load main class x", true}};
+    for (const auto &c : cases)
+        EXPECT_EQ(JavaToolFailed(QString::fromLatin1(c.output)), c.failed) << c.output;
+}
