@@ -6,7 +6,7 @@ TESSALY_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qtkeychain-qt6-dev libzip-dev
     default-jdk-headless libapksig-java
     libgtest-dev
-    apksigner zipalign aapt android-framework-res
+    apksigner zipalign aapt android-framework-res libsmali-java
     xvfb xauth
 )
 

@@ -1,0 +1,39 @@
+#pragma once
+
+// What the command-line builder was asked to do, parsed from its arguments.
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+struct TBuildRequest {
+    QString projectFile;          // empty: build `pictures`
+    QString name;
+    QStringList pictures;         // files or folders, in order
+    QString output;
+    QString keystore;
+    QString alias;
+    bool newKeystore = false;
+    QString owner;                // "CN=..., O=..." for a new key store
+    QString package;              // PREFIX.NAME
+    std::optional<int> versionCode;
+    QString versionName;
+    QString icon;
+    std::optional<bool> thumbnails;
+    std::optional<QString> adsPublisherId;
+    bool quiet = false;
+};
+
+struct TParsedArguments {
+    enum class TAction { build, help, version, usageError } action = TAction::usageError;
+    TBuildRequest request;
+    QString error; // for usageError
+};
+
+TParsedArguments ParseBuildArguments(const QStringList &arguments);
+QString BuildUsageText();
+
+// Splits "CN=Ann Lee, OU=Books, O=Zenvo, L=Town, ST=State, C=DE" into the six owner parts, in
+// that order; unknown labels are refused (empty result).
+std::optional<std::array<QString, 6>> ParseOwner(const QString &owner);

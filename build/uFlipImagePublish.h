@@ -1,0 +1,35 @@
+#pragma once
+
+// The picture-book build: chooses the plain or the advertising template and writes the book's
+// content (icon, pictures as PNG, optional 40 x 50 thumbnails, images.xml, appconfig.xml).
+// Pictures are converted in parallel; the result is the same as one at a time.
+
+#include "uPublish.h"
+
+#include <QImage>
+
+class TImageInfoPool;
+
+// Called as pictures finish, from whichever thread finished one, never two calls at once.
+using TPictureProgress = std::function<void(int done, int total)>;
+
+class TFlipImagePublish : public TPublish {
+public:
+    using TPublish::TPublish;
+
+    void setPictureProgress(TPictureProgress progress) { fPictureProgress = std::move(progress); }
+
+    static bool MakeThumbnail(const QString &source, const QString &destination);
+    static void WriteImagesXml(const TImageInfoPool &pool, const QString &filePath);
+    static void WriteAppConfig(const QString &filePath);
+
+protected:
+    void InitAppSource(int appType) override;
+    void copyResources(const QString &appTempPath, const QString &publishId) override;
+
+private:
+    static void CopyIcon(const QString &stagingFolder);
+    void ConvertPictures(const QString &assets, bool thumbnails) const;
+
+    TPictureProgress fPictureProgress;
+};

@@ -1,0 +1,1370 @@
+.class public Lcom/zenvo/flipimage/FlipActivity;
+.super Landroid/app/Activity;
+.implements Landroid/view/View$OnClickListener;
+.implements Landroid/view/View$OnTouchListener;
+
+# The picture book. One picture fills the screen at a time; swiping, or tapping the left or right
+# third, slides to the neighbour; a tap in the middle shows the thumbnail strip when the book has
+# one. Pictures are decoded on a loader thread, and only the picture shown and its two
+# neighbours are kept in memory.
+#
+# Views, all built in code:
+#   pages (FrameLayout, black, takes the touches)
+#     back, front   two ImageViews: front shows the current picture, back the one sliding in
+#     notice        a text shown only when the book has no pictures
+#     indicator     "3 / 12", shown briefly after each flip
+#     strip         the thumbnails along the bottom (only when appconfig.xml asks for them)
+
+
+# View constants used below.
+#   visibility: VISIBLE 0, INVISIBLE 4, GONE 8
+#   layout size: MATCH_PARENT -1, WRAP_CONTENT -2
+#   MotionEvent actions: DOWN 0, UP 1, MOVE 2, CANCEL 3
+
+.field book:Lcom/zenvo/flipimage/Book;
+
+.field assets:Landroid/content/res/AssetManager;
+
+.field count:I
+
+# The page shown; also read by the loader thread to skip pages no longer wanted.
+.field volatile current:I
+
+# Decoded pictures by page; null except around the current page.
+.field private bitmaps:[Landroid/graphics/Bitmap;
+
+# Pages handed to the loader and not yet back.
+.field private loading:[Z
+
+.field private loader:Ljava/util/concurrent/ExecutorService;
+
+.field screenWidth:I
+
+.field screenHeight:I
+
+.field private density:F
+
+.field private touchSlop:I
+
+.field private pages:Landroid/widget/FrameLayout;
+
+.field private front:Landroid/widget/ImageView;
+
+.field private back:Landroid/widget/ImageView;
+
+# The page whose picture the back view holds; -1 for none.
+.field private backPage:I
+
+.field private indicator:Landroid/widget/TextView;
+
+# The thumbnail strip and its row of cells; null when the book shows no thumbnails.
+.field private strip:Landroid/widget/HorizontalScrollView;
+
+.field private stripRow:Landroid/widget/LinearLayout;
+
+# The thumbnails are decoded the first time the strip is shown.
+.field private stripFilled:Z
+
+# The touch under way: where it went down and whether it has become a sideways drag.
+.field private downX:F
+
+.field private downY:F
+
+.field private dragging:Z
+
+
+.method public constructor <init>()V
+    .locals 0
+
+    invoke-direct {p0}, Landroid/app/Activity;-><init>()V
+    return-void
+.end method
+
+
+# ---- Life cycle -------------------------------------------------------------------------------
+
+.method protected onCreate(Landroid/os/Bundle;)V
+    .locals 3
+
+    invoke-super {p0, p1}, Landroid/app/Activity;->onCreate(Landroid/os/Bundle;)V
+
+    invoke-virtual {p0}, Landroid/content/Context;->getAssets()Landroid/content/res/AssetManager;
+    move-result-object v0
+    iput-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->assets:Landroid/content/res/AssetManager;
+
+    invoke-static {v0}, Lcom/zenvo/flipimage/Book;->load(Landroid/content/res/AssetManager;)Lcom/zenvo/flipimage/Book;
+    move-result-object v0
+    iput-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->book:Lcom/zenvo/flipimage/Book;
+
+    iget-object v0, v0, Lcom/zenvo/flipimage/Book;->images:[Ljava/lang/String;
+    array-length v0, v0
+    iput v0, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+
+    new-array v1, v0, [Landroid/graphics/Bitmap;
+    iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->bitmaps:[Landroid/graphics/Bitmap;
+
+    new-array v1, v0, [Z
+    iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->loading:[Z
+
+    invoke-static {}, Ljava/util/concurrent/Executors;->newSingleThreadExecutor()Ljava/util/concurrent/ExecutorService;
+    move-result-object v1
+    iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->loader:Ljava/util/concurrent/ExecutorService;
+
+    const/4 v1, -0x1
+    iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->backPage:I
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->measureScreen()V
+
+    invoke-direct {p0, p1}, Lcom/zenvo/flipimage/FlipActivity;->restorePage(Landroid/os/Bundle;)I
+    move-result v1
+    iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->applyTitle()V
+
+    # Black from the first frame on, before the first picture is decoded.
+    invoke-virtual {p0}, Landroid/app/Activity;->getWindow()Landroid/view/Window;
+    move-result-object v1
+    new-instance v2, Landroid/graphics/drawable/ColorDrawable;
+    const/high16 v0, -0x1000000
+    invoke-direct {v2, v0}, Landroid/graphics/drawable/ColorDrawable;-><init>(I)V
+    invoke-virtual {v1, v2}, Landroid/view/Window;->setBackgroundDrawable(Landroid/graphics/drawable/Drawable;)V
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->buildPages()Landroid/view/View;
+    move-result-object v1
+    invoke-virtual {p0, v1}, Lcom/zenvo/flipimage/FlipActivity;->wrapContent(Landroid/view/View;)Landroid/view/View;
+    move-result-object v1
+    invoke-virtual {p0, v1}, Landroid/app/Activity;->setContentView(Landroid/view/View;)V
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->pageChanged()V
+
+    # After a rotation the strip is back as the reader left it.
+    if-eqz p1, :done
+    const-string v0, "strip"
+    const/4 v1, 0x0
+    invoke-virtual {p1, v0, v1}, Landroid/os/Bundle;->getBoolean(Ljava/lang/String;Z)Z
+    move-result v0
+    if-eqz v0, :done
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->showStrip()V
+
+    :done
+    return-void
+.end method
+
+
+# The view that becomes the activity's content, given the book's pages. A variant with more
+# around the pages (a banner) overrides this.
+.method protected wrapContent(Landroid/view/View;)Landroid/view/View;
+    .locals 0
+
+    return-object p1
+.end method
+
+
+.method protected onResume()V
+    .locals 0
+
+    invoke-super {p0}, Landroid/app/Activity;->onResume()V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->hideSystemBars()V
+    return-void
+.end method
+
+
+# The system bars come back after a dialog or the notification shade; hide them again.
+.method public onWindowFocusChanged(Z)V
+    .locals 0
+
+    invoke-super {p0, p1}, Landroid/app/Activity;->onWindowFocusChanged(Z)V
+    if-eqz p1, :done
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->hideSystemBars()V
+
+    :done
+    return-void
+.end method
+
+
+# The book reopens where the reader left it.
+.method protected onPause()V
+    .locals 3
+
+    invoke-super {p0}, Landroid/app/Activity;->onPause()V
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->preferences()Landroid/content/SharedPreferences;
+    move-result-object v0
+    invoke-interface {v0}, Landroid/content/SharedPreferences;->edit()Landroid/content/SharedPreferences$Editor;
+    move-result-object v0
+    const-string v1, "page"
+    iget v2, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    invoke-interface {v0, v1, v2}, Landroid/content/SharedPreferences$Editor;->putInt(Ljava/lang/String;I)Landroid/content/SharedPreferences$Editor;
+    move-result-object v0
+    invoke-interface {v0}, Landroid/content/SharedPreferences$Editor;->apply()V
+    return-void
+.end method
+
+
+.method protected onSaveInstanceState(Landroid/os/Bundle;)V
+    .locals 3
+
+    invoke-super {p0, p1}, Landroid/app/Activity;->onSaveInstanceState(Landroid/os/Bundle;)V
+
+    const-string v0, "page"
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    invoke-virtual {p1, v0, v1}, Landroid/os/Bundle;->putInt(Ljava/lang/String;I)V
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->isStripShown()Z
+    move-result v1
+    const-string v0, "strip"
+    invoke-virtual {p1, v0, v1}, Landroid/os/Bundle;->putBoolean(Ljava/lang/String;Z)V
+    return-void
+.end method
+
+
+.method protected onDestroy()V
+    .locals 1
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->loader:Ljava/util/concurrent/ExecutorService;
+    invoke-interface {v0}, Ljava/util/concurrent/ExecutorService;->shutdownNow()Ljava/util/List;
+
+    invoke-super {p0}, Landroid/app/Activity;->onDestroy()V
+    return-void
+.end method
+
+
+# Arrow and page keys flip too (keyboards, remote controls); the back key keeps its meaning and
+# leaves the book.
+.method public onKeyDown(ILandroid/view/KeyEvent;)Z
+    .locals 1
+
+    # KEYCODE_DPAD_LEFT, KEYCODE_PAGE_UP
+    const/16 v0, 0x15
+    if-eq p1, v0, :previous
+    const/16 v0, 0x5c
+    if-eq p1, v0, :previous
+
+    # KEYCODE_DPAD_RIGHT, KEYCODE_PAGE_DOWN
+    const/16 v0, 0x16
+    if-eq p1, v0, :next
+    const/16 v0, 0x5d
+    if-eq p1, v0, :next
+
+    invoke-super {p0, p1, p2}, Landroid/app/Activity;->onKeyDown(ILandroid/view/KeyEvent;)Z
+    move-result v0
+    return v0
+
+    :previous
+    const/4 v0, -0x1
+    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->flip(I)V
+    const/4 v0, 0x1
+    return v0
+
+    :next
+    const/4 v0, 0x1
+    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->flip(I)V
+    return v0
+.end method
+
+
+# ---- Setup ------------------------------------------------------------------------------------
+
+# The real screen size (the bars are hidden) sets the decoding size; density and touch slop
+# set the sizes in pixels.
+.method private measureScreen()V
+    .locals 3
+
+    new-instance v0, Landroid/util/DisplayMetrics;
+    invoke-direct {v0}, Landroid/util/DisplayMetrics;-><init>()V
+
+    invoke-virtual {p0}, Landroid/app/Activity;->getWindowManager()Landroid/view/WindowManager;
+    move-result-object v1
+    invoke-interface {v1}, Landroid/view/WindowManager;->getDefaultDisplay()Landroid/view/Display;
+    move-result-object v1
+    invoke-virtual {v1, v0}, Landroid/view/Display;->getRealMetrics(Landroid/util/DisplayMetrics;)V
+
+    iget v1, v0, Landroid/util/DisplayMetrics;->widthPixels:I
+    iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->screenWidth:I
+    iget v1, v0, Landroid/util/DisplayMetrics;->heightPixels:I
+    iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->screenHeight:I
+    iget v1, v0, Landroid/util/DisplayMetrics;->density:F
+    iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->density:F
+
+    invoke-static {p0}, Landroid/view/ViewConfiguration;->get(Landroid/content/Context;)Landroid/view/ViewConfiguration;
+    move-result-object v1
+    invoke-virtual {v1}, Landroid/view/ViewConfiguration;->getScaledTouchSlop()I
+    move-result v2
+    iput v2, p0, Lcom/zenvo/flipimage/FlipActivity;->touchSlop:I
+    return-void
+.end method
+
+
+# The saved state after a rotation, else the page of the last visit, kept within the book.
+.method private restorePage(Landroid/os/Bundle;)I
+    .locals 3
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->preferences()Landroid/content/SharedPreferences;
+    move-result-object v0
+    const-string v1, "page"
+    const/4 v2, 0x0
+    invoke-interface {v0, v1, v2}, Landroid/content/SharedPreferences;->getInt(Ljava/lang/String;I)I
+    move-result v0
+
+    if-eqz p1, :clamp
+    invoke-virtual {p1, v1, v0}, Landroid/os/Bundle;->getInt(Ljava/lang/String;I)I
+    move-result v0
+
+    :clamp
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+    add-int/lit8 v1, v1, -0x1
+    if-le v0, v1, :not_past_end
+    move v0, v1
+
+    :not_past_end
+    if-gez v0, :in_book
+    const/4 v0, 0x0
+
+    :in_book
+    return v0
+.end method
+
+
+.method private preferences()Landroid/content/SharedPreferences;
+    .locals 2
+
+    # Context.MODE_PRIVATE
+    const-string v0, "book"
+    const/4 v1, 0x0
+    invoke-virtual {p0, v0, v1}, Landroid/content/Context;->getSharedPreferences(Ljava/lang/String;I)Landroid/content/SharedPreferences;
+    move-result-object v0
+    return-object v0
+.end method
+
+
+# The launcher shows the manifest's label; the name from appconfig.xml goes wherever the
+# activity's title is shown (the recent-apps list among them).
+.method private applyTitle()V
+    .locals 2
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->book:Lcom/zenvo/flipimage/Book;
+    iget-object v0, v0, Lcom/zenvo/flipimage/Book;->name:Ljava/lang/String;
+    invoke-virtual {v0}, Ljava/lang/String;->isEmpty()Z
+    move-result v1
+    if-nez v1, :done
+
+    invoke-virtual {p0, v0}, Landroid/app/Activity;->setTitle(Ljava/lang/CharSequence;)V
+
+    new-instance v1, Landroid/app/ActivityManager$TaskDescription;
+    invoke-direct {v1, v0}, Landroid/app/ActivityManager$TaskDescription;-><init>(Ljava/lang/String;)V
+    invoke-virtual {p0, v1}, Landroid/app/Activity;->setTaskDescription(Landroid/app/ActivityManager$TaskDescription;)V
+
+    :done
+    return-void
+.end method
+
+
+# Immersive, sticky: the bars stay hidden and come back only briefly on a swipe from the edge.
+.method private hideSystemBars()V
+    .locals 2
+
+    invoke-virtual {p0}, Landroid/app/Activity;->getWindow()Landroid/view/Window;
+    move-result-object v0
+    invoke-virtual {v0}, Landroid/view/Window;->getDecorView()Landroid/view/View;
+    move-result-object v0
+
+    # LAYOUT_STABLE 0x100 | LAYOUT_HIDE_NAVIGATION 0x200 | LAYOUT_FULLSCREEN 0x400
+    # | HIDE_NAVIGATION 0x2 | FULLSCREEN 0x4 | IMMERSIVE_STICKY 0x1000
+    const/16 v1, 0x1706
+    invoke-virtual {v0, v1}, Landroid/view/View;->setSystemUiVisibility(I)V
+    return-void
+.end method
+
+
+.method private buildPages()Landroid/view/View;
+    .locals 2
+
+    new-instance v0, Landroid/widget/FrameLayout;
+    invoke-direct {v0, p0}, Landroid/widget/FrameLayout;-><init>(Landroid/content/Context;)V
+    iput-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+
+    const/high16 v1, -0x1000000
+    invoke-virtual {v0, v1}, Landroid/view/View;->setBackgroundColor(I)V
+    invoke-virtual {v0, p0}, Landroid/view/View;->setOnTouchListener(Landroid/view/View$OnTouchListener;)V
+
+    # The back view waits hidden until a flip or a drag needs it.
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->addPageView()Landroid/widget/ImageView;
+    move-result-object v1
+    iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->back:Landroid/widget/ImageView;
+    const/4 v0, 0x4
+    invoke-virtual {v1, v0}, Landroid/view/View;->setVisibility(I)V
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->addPageView()Landroid/widget/ImageView;
+    move-result-object v1
+    iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
+
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+    if-nez v1, :has_pictures
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->addEmptyNotice()V
+
+    :has_pictures
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->addIndicator()V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->addStrip()V
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    return-object v0
+.end method
+
+
+# A full-size view for one picture, fitted with its aspect kept.
+.method private addPageView()Landroid/widget/ImageView;
+    .locals 4
+
+    new-instance v0, Landroid/widget/ImageView;
+    invoke-direct {v0, p0}, Landroid/widget/ImageView;-><init>(Landroid/content/Context;)V
+    sget-object v1, Landroid/widget/ImageView$ScaleType;->FIT_CENTER:Landroid/widget/ImageView$ScaleType;
+    invoke-virtual {v0, v1}, Landroid/widget/ImageView;->setScaleType(Landroid/widget/ImageView$ScaleType;)V
+
+    new-instance v1, Landroid/widget/FrameLayout$LayoutParams;
+    const/4 v2, -0x1
+    invoke-direct {v1, v2, v2}, Landroid/widget/FrameLayout$LayoutParams;-><init>(II)V
+    iget-object v3, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v3, v0, v1}, Landroid/view/ViewGroup;->addView(Landroid/view/View;Landroid/view/ViewGroup$LayoutParams;)V
+    return-object v0
+.end method
+
+
+.method private addEmptyNotice()V
+    .locals 4
+
+    new-instance v0, Landroid/widget/TextView;
+    invoke-direct {v0, p0}, Landroid/widget/TextView;-><init>(Landroid/content/Context;)V
+    const-string v1, "This book has no pictures yet."
+    invoke-virtual {v0, v1}, Landroid/widget/TextView;->setText(Ljava/lang/CharSequence;)V
+    const v1, -0x333334
+    invoke-virtual {v0, v1}, Landroid/widget/TextView;->setTextColor(I)V
+    # Gravity.CENTER
+    const/16 v1, 0x11
+    invoke-virtual {v0, v1}, Landroid/widget/TextView;->setGravity(I)V
+
+    new-instance v1, Landroid/widget/FrameLayout$LayoutParams;
+    const/4 v2, -0x1
+    invoke-direct {v1, v2, v2}, Landroid/widget/FrameLayout$LayoutParams;-><init>(II)V
+    iget-object v3, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v3, v0, v1}, Landroid/view/ViewGroup;->addView(Landroid/view/View;Landroid/view/ViewGroup$LayoutParams;)V
+    return-void
+.end method
+
+
+# "3 / 12" in white on a dark rounded label at the top centre, hidden until the first flip.
+.method private addIndicator()V
+    .locals 5
+
+    new-instance v0, Landroid/widget/TextView;
+    invoke-direct {v0, p0}, Landroid/widget/TextView;-><init>(Landroid/content/Context;)V
+    iput-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->indicator:Landroid/widget/TextView;
+
+    const/4 v1, -0x1
+    invoke-virtual {v0, v1}, Landroid/widget/TextView;->setTextColor(I)V
+    # TypedValue.COMPLEX_UNIT_SP, 16 sp
+    const/4 v1, 0x2
+    const/high16 v2, 0x41800000
+    invoke-virtual {v0, v1, v2}, Landroid/widget/TextView;->setTextSize(IF)V
+
+    new-instance v1, Landroid/graphics/drawable/GradientDrawable;
+    invoke-direct {v1}, Landroid/graphics/drawable/GradientDrawable;-><init>()V
+    const v2, -0x67000000
+    invoke-virtual {v1, v2}, Landroid/graphics/drawable/GradientDrawable;->setColor(I)V
+    const/16 v2, 0x10
+    invoke-direct {p0, v2}, Lcom/zenvo/flipimage/FlipActivity;->dp(I)I
+    move-result v2
+    int-to-float v2, v2
+    invoke-virtual {v1, v2}, Landroid/graphics/drawable/GradientDrawable;->setCornerRadius(F)V
+    invoke-virtual {v0, v1}, Landroid/view/View;->setBackground(Landroid/graphics/drawable/Drawable;)V
+
+    const/16 v1, 0xe
+    invoke-direct {p0, v1}, Lcom/zenvo/flipimage/FlipActivity;->dp(I)I
+    move-result v1
+    const/4 v2, 0x6
+    invoke-direct {p0, v2}, Lcom/zenvo/flipimage/FlipActivity;->dp(I)I
+    move-result v2
+    invoke-virtual {v0, v1, v2, v1, v2}, Landroid/view/View;->setPadding(IIII)V
+
+    const/4 v1, 0x0
+    invoke-virtual {v0, v1}, Landroid/view/View;->setAlpha(F)V
+
+    # Gravity.TOP | Gravity.CENTER_HORIZONTAL
+    new-instance v1, Landroid/widget/FrameLayout$LayoutParams;
+    const/4 v2, -0x2
+    const/16 v3, 0x31
+    invoke-direct {v1, v2, v2, v3}, Landroid/widget/FrameLayout$LayoutParams;-><init>(III)V
+    const/16 v2, 0x18
+    invoke-direct {p0, v2}, Lcom/zenvo/flipimage/FlipActivity;->dp(I)I
+    move-result v2
+    iput v2, v1, Landroid/view/ViewGroup$MarginLayoutParams;->topMargin:I
+
+    iget-object v4, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v4, v0, v1}, Landroid/view/ViewGroup;->addView(Landroid/view/View;Landroid/view/ViewGroup$LayoutParams;)V
+    return-void
+.end method
+
+
+# The thumbnail strip: a row of cells along the bottom, one per picture, on a dark band. It is
+# laid out from the start but invisible, so that it can scroll to the current cell at once.
+.method private addStrip()V
+    .locals 8
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->book:Lcom/zenvo/flipimage/Book;
+    iget-boolean v0, v0, Lcom/zenvo/flipimage/Book;->showThumbnail:Z
+    if-eqz v0, :done
+
+    new-instance v0, Landroid/widget/HorizontalScrollView;
+    invoke-direct {v0, p0}, Landroid/widget/HorizontalScrollView;-><init>(Landroid/content/Context;)V
+    iput-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->strip:Landroid/widget/HorizontalScrollView;
+    const/4 v1, 0x0
+    invoke-virtual {v0, v1}, Landroid/view/View;->setHorizontalScrollBarEnabled(Z)V
+    const v1, -0x56000000
+    invoke-virtual {v0, v1}, Landroid/view/View;->setBackgroundColor(I)V
+    const/4 v1, 0x4
+    invoke-virtual {v0, v1}, Landroid/view/View;->setVisibility(I)V
+
+    new-instance v1, Landroid/widget/LinearLayout;
+    invoke-direct {v1, p0}, Landroid/widget/LinearLayout;-><init>(Landroid/content/Context;)V
+    iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->stripRow:Landroid/widget/LinearLayout;
+    const/4 v2, 0x4
+    invoke-direct {p0, v2}, Lcom/zenvo/flipimage/FlipActivity;->dp(I)I
+    move-result v2
+    invoke-virtual {v1, v2, v2, v2, v2}, Landroid/view/View;->setPadding(IIII)V
+    invoke-virtual {v0, v1}, Landroid/view/ViewGroup;->addView(Landroid/view/View;)V
+
+    # v2: page of the cell
+    const/4 v2, 0x0
+
+    :next_cell
+    iget v3, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+    if-ge v2, v3, :cells_done
+
+    new-instance v3, Landroid/widget/ImageView;
+    invoke-direct {v3, p0}, Landroid/widget/ImageView;-><init>(Landroid/content/Context;)V
+    sget-object v4, Landroid/widget/ImageView$ScaleType;->FIT_CENTER:Landroid/widget/ImageView$ScaleType;
+    invoke-virtual {v3, v4}, Landroid/widget/ImageView;->setScaleType(Landroid/widget/ImageView$ScaleType;)V
+    const/4 v4, 0x2
+    invoke-direct {p0, v4}, Lcom/zenvo/flipimage/FlipActivity;->dp(I)I
+    move-result v4
+    invoke-virtual {v3, v4, v4, v4, v4}, Landroid/view/View;->setPadding(IIII)V
+    invoke-static {v2}, Ljava/lang/Integer;->valueOf(I)Ljava/lang/Integer;
+    move-result-object v4
+    invoke-virtual {v3, v4}, Landroid/view/View;->setTag(Ljava/lang/Object;)V
+    invoke-virtual {v3, p0}, Landroid/view/View;->setOnClickListener(Landroid/view/View$OnClickListener;)V
+
+    # A cell of 52 x 64 dp keeps the thumbnails' 4:5 shape with a 2 dp frame.
+    new-instance v4, Landroid/widget/LinearLayout$LayoutParams;
+    const/16 v5, 0x34
+    invoke-direct {p0, v5}, Lcom/zenvo/flipimage/FlipActivity;->dp(I)I
+    move-result v5
+    const/16 v6, 0x40
+    invoke-direct {p0, v6}, Lcom/zenvo/flipimage/FlipActivity;->dp(I)I
+    move-result v6
+    invoke-direct {v4, v5, v6}, Landroid/widget/LinearLayout$LayoutParams;-><init>(II)V
+    const/4 v5, 0x2
+    invoke-direct {p0, v5}, Lcom/zenvo/flipimage/FlipActivity;->dp(I)I
+    move-result v5
+    invoke-virtual {v4, v5, v5, v5, v5}, Landroid/view/ViewGroup$MarginLayoutParams;->setMargins(IIII)V
+    invoke-virtual {v1, v3, v4}, Landroid/view/ViewGroup;->addView(Landroid/view/View;Landroid/view/ViewGroup$LayoutParams;)V
+
+    add-int/lit8 v2, v2, 0x1
+    goto :next_cell
+
+    :cells_done
+    # Gravity.BOTTOM
+    new-instance v2, Landroid/widget/FrameLayout$LayoutParams;
+    const/4 v3, -0x1
+    const/4 v4, -0x2
+    const/16 v5, 0x50
+    invoke-direct {v2, v3, v4, v5}, Landroid/widget/FrameLayout$LayoutParams;-><init>(III)V
+    iget-object v3, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v3, v0, v2}, Landroid/view/ViewGroup;->addView(Landroid/view/View;Landroid/view/ViewGroup$LayoutParams;)V
+
+    :done
+    return-void
+.end method
+
+
+# Density-independent pixels to pixels, rounded.
+.method private dp(I)I
+    .locals 2
+
+    int-to-float v0, p1
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->density:F
+    mul-float/2addr v0, v1
+    const/high16 v1, 0x3f000000
+    add-float/2addr v0, v1
+    float-to-int v0, v0
+    return v0
+.end method
+
+
+# ---- Touch ------------------------------------------------------------------------------------
+
+# Touches on the pages that no child took: drags, swipes and taps.
+.method public onTouch(Landroid/view/View;Landroid/view/MotionEvent;)Z
+    .locals 4
+
+    invoke-virtual {p2}, Landroid/view/MotionEvent;->getActionMasked()I
+    move-result v0
+    invoke-virtual {p2}, Landroid/view/MotionEvent;->getX()F
+    move-result v1
+    invoke-virtual {p2}, Landroid/view/MotionEvent;->getY()F
+    move-result v2
+
+    if-nez v0, :not_down
+    iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->downX:F
+    iput v2, p0, Lcom/zenvo/flipimage/FlipActivity;->downY:F
+    const/4 v3, 0x0
+    iput-boolean v3, p0, Lcom/zenvo/flipimage/FlipActivity;->dragging:Z
+    goto :handled
+
+    :not_down
+    # v1, v2: distance from where the finger went down
+    iget v3, p0, Lcom/zenvo/flipimage/FlipActivity;->downX:F
+    sub-float/2addr v1, v3
+    iget v3, p0, Lcom/zenvo/flipimage/FlipActivity;->downY:F
+    sub-float/2addr v2, v3
+
+    const/4 v3, 0x2
+    if-ne v0, v3, :not_move
+    invoke-direct {p0, v1, v2}, Lcom/zenvo/flipimage/FlipActivity;->fingerMoved(FF)V
+    goto :handled
+
+    :not_move
+    const/4 v3, 0x1
+    if-ne v0, v3, :not_up
+    invoke-direct {p0, v1, v2}, Lcom/zenvo/flipimage/FlipActivity;->fingerLifted(FF)V
+    goto :handled
+
+    :not_up
+    # A cancelled drag ends where the finger was last seen.
+    const/4 v3, 0x3
+    if-ne v0, v3, :handled
+    iget-boolean v3, p0, Lcom/zenvo/flipimage/FlipActivity;->dragging:Z
+    if-eqz v3, :handled
+    invoke-direct {p0, v1}, Lcom/zenvo/flipimage/FlipActivity;->endDrag(F)V
+
+    :handled
+    const/4 v0, 0x1
+    return v0
+.end method
+
+
+# A drag starts once the finger has gone further sideways than the touch slop, and more
+# sideways than up or down; from then on the pictures follow the finger.
+.method private fingerMoved(FF)V
+    .locals 3
+
+    iget-boolean v0, p0, Lcom/zenvo/flipimage/FlipActivity;->dragging:Z
+    if-nez v0, :drag
+
+    invoke-static {p1}, Ljava/lang/Math;->abs(F)F
+    move-result v0
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->touchSlop:I
+    int-to-float v1, v1
+    cmpg-float v1, v0, v1
+    if-lez v1, :done
+
+    invoke-static {p2}, Ljava/lang/Math;->abs(F)F
+    move-result v1
+    cmpg-float v1, v0, v1
+    if-lez v1, :done
+
+    const/4 v0, 0x1
+    iput-boolean v0, p0, Lcom/zenvo/flipimage/FlipActivity;->dragging:Z
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
+    invoke-virtual {v0}, Landroid/view/View;->animate()Landroid/view/ViewPropertyAnimator;
+    move-result-object v0
+    invoke-virtual {v0}, Landroid/view/ViewPropertyAnimator;->cancel()V
+
+    :drag
+    invoke-direct {p0, p1}, Lcom/zenvo/flipimage/FlipActivity;->dragTo(F)V
+
+    :done
+    return-void
+.end method
+
+
+# A drag ends in a flip or settles back; a touch that hardly moved is a tap.
+.method private fingerLifted(FF)V
+    .locals 3
+
+    iget-boolean v0, p0, Lcom/zenvo/flipimage/FlipActivity;->dragging:Z
+    if-eqz v0, :not_dragging
+    invoke-direct {p0, p1}, Lcom/zenvo/flipimage/FlipActivity;->endDrag(F)V
+    return-void
+
+    :not_dragging
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->touchSlop:I
+    int-to-float v1, v1
+
+    invoke-static {p1}, Ljava/lang/Math;->abs(F)F
+    move-result v0
+    cmpl-float v2, v0, v1
+    if-gtz v2, :done
+
+    invoke-static {p2}, Ljava/lang/Math;->abs(F)F
+    move-result v0
+    cmpl-float v2, v0, v1
+    if-gtz v2, :done
+
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->downX:F
+    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->tap(F)V
+
+    :done
+    return-void
+.end method
+
+
+# Left third: previous picture; right third: next; middle: the thumbnail strip.
+.method private tap(F)V
+    .locals 3
+
+    # v0: width, v1: 3 x
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v0}, Landroid/view/View;->getWidth()I
+    move-result v0
+    int-to-float v0, v0
+    const/high16 v1, 0x40400000
+    mul-float/2addr v1, p1
+
+    cmpg-float v2, v1, v0
+    if-gez v2, :not_left
+    const/4 v0, -0x1
+    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->flip(I)V
+    return-void
+
+    :not_left
+    const/high16 v2, 0x40000000
+    mul-float/2addr v0, v2
+    cmpl-float v2, v1, v0
+    if-lez v2, :middle
+    const/4 v0, 0x1
+    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->flip(I)V
+    return-void
+
+    :middle
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->toggleStrip()V
+    return-void
+.end method
+
+
+# The current picture follows the finger by dx, its neighbour on that side beside it. Where
+# there is no neighbour, the picture gives only a little.
+.method private dragTo(F)V
+    .locals 4
+
+    # v0: the neighbour's page: the next one when dragging to the left
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    const/4 v1, 0x0
+    cmpg-float v1, p1, v1
+    if-gez v1, :towards_previous
+    add-int/lit8 v0, v0, 0x1
+    goto :have_neighbour
+    :towards_previous
+    add-int/lit8 v0, v0, -0x1
+    :have_neighbour
+
+    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->isPage(I)Z
+    move-result v1
+    if-nez v1, :show_neighbour
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->back:Landroid/widget/ImageView;
+    const/4 v1, 0x4
+    invoke-virtual {v0, v1}, Landroid/view/View;->setVisibility(I)V
+    const/high16 v1, 0x40400000
+    div-float v1, p1, v1
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
+    invoke-virtual {v0, v1}, Landroid/view/View;->setTranslationX(F)V
+    return-void
+
+    :show_neighbour
+    # v1: the neighbour's position, one width to the right or left of the current picture
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v1}, Landroid/view/View;->getWidth()I
+    move-result v1
+    int-to-float v1, v1
+    const/4 v2, 0x0
+    cmpg-float v2, p1, v2
+    if-gez v2, :neighbour_on_the_left
+    add-float/2addr v1, p1
+    goto :place
+    :neighbour_on_the_left
+    sub-float v1, p1, v1
+    :place
+    invoke-direct {p0, v0, v1}, Lcom/zenvo/flipimage/FlipActivity;->placeBack(IF)V
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
+    invoke-virtual {v0, p1}, Landroid/view/View;->setTranslationX(F)V
+    return-void
+.end method
+
+
+# The drag flips when the finger went more than a fifth of the width towards a neighbour that
+# exists; otherwise both pictures slide back.
+.method private endDrag(F)V
+    .locals 4
+
+    const/4 v0, 0x0
+    iput-boolean v0, p0, Lcom/zenvo/flipimage/FlipActivity;->dragging:Z
+
+    # v0: width
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v0}, Landroid/view/View;->getWidth()I
+    move-result v0
+    int-to-float v0, v0
+
+    invoke-static {p1}, Ljava/lang/Math;->abs(F)F
+    move-result v1
+    const/high16 v2, 0x40a00000
+    mul-float/2addr v1, v2
+    cmpl-float v1, v1, v0
+    if-lez v1, :settle
+
+    # v1: direction, v2: target page
+    const/4 v1, 0x0
+    cmpg-float v1, p1, v1
+    if-gez v1, :to_previous
+    const/4 v1, 0x1
+    goto :have_direction
+    :to_previous
+    const/4 v1, -0x1
+    :have_direction
+    iget v2, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    add-int/2addr v2, v1
+    invoke-direct {p0, v2}, Lcom/zenvo/flipimage/FlipActivity;->isPage(I)Z
+    move-result v3
+    if-eqz v3, :settle
+
+    # The target stands beside the current picture as the last move left it.
+    invoke-direct {p0, p1}, Lcom/zenvo/flipimage/FlipActivity;->dragTo(F)V
+    invoke-direct {p0, v2, v1}, Lcom/zenvo/flipimage/FlipActivity;->flipTo(II)V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->hideStrip()V
+    return-void
+
+    :settle
+    # The neighbour leaves by the side it came from: the right one when dragging to the left.
+    const/4 v1, 0x0
+    cmpg-float v1, p1, v1
+    if-ltz v1, :neighbour_on_the_right
+    neg-float v0, v0
+    :neighbour_on_the_right
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->back:Landroid/widget/ImageView;
+    invoke-direct {p0, v1, v0}, Lcom/zenvo/flipimage/FlipActivity;->slide(Landroid/view/View;F)V
+
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
+    const/4 v2, 0x0
+    invoke-direct {p0, v1, v2}, Lcom/zenvo/flipimage/FlipActivity;->slide(Landroid/view/View;F)V
+    return-void
+.end method
+
+
+# ---- Flipping ---------------------------------------------------------------------------------
+
+# One picture forwards (1) or backwards (-1), from a tap or a key; nothing at either end.
+.method private flip(I)V
+    .locals 3
+
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    add-int/2addr v0, p1
+    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->isPage(I)Z
+    move-result v1
+    if-eqz v1, :done
+
+    # The target starts one width away on the side it comes from.
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v1}, Landroid/view/View;->getWidth()I
+    move-result v1
+    mul-int/2addr v1, p1
+    int-to-float v1, v1
+    invoke-direct {p0, v0, v1}, Lcom/zenvo/flipimage/FlipActivity;->placeBack(IF)V
+
+    invoke-direct {p0, v0, p1}, Lcom/zenvo/flipimage/FlipActivity;->flipTo(II)V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->hideStrip()V
+
+    :done
+    return-void
+.end method
+
+
+# Puts the picture of a page into the back view at horizontal offset x, and shows it.
+.method private placeBack(IF)V
+    .locals 3
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->back:Landroid/widget/ImageView;
+    invoke-virtual {v0}, Landroid/view/View;->animate()Landroid/view/ViewPropertyAnimator;
+    move-result-object v1
+    invoke-virtual {v1}, Landroid/view/ViewPropertyAnimator;->cancel()V
+
+    # Setting the same picture again on every move would only make garbage.
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->backPage:I
+    if-eq v1, p1, :has_picture
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->bitmaps:[Landroid/graphics/Bitmap;
+    aget-object v1, v1, p1
+    invoke-virtual {v0, v1}, Landroid/widget/ImageView;->setImageBitmap(Landroid/graphics/Bitmap;)V
+    iput p1, p0, Lcom/zenvo/flipimage/FlipActivity;->backPage:I
+
+    :has_picture
+    invoke-virtual {v0, p2}, Landroid/view/View;->setTranslationX(F)V
+    const/4 v1, 0x0
+    invoke-virtual {v0, v1}, Landroid/view/View;->setVisibility(I)V
+    return-void
+.end method
+
+
+# The back view, standing beside the current picture and holding the target, slides in; the
+# current picture slides out to the other side. The two views then swap their roles.
+.method private flipTo(II)V
+    .locals 4
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->back:Landroid/widget/ImageView;
+    iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
+    iput-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->back:Landroid/widget/ImageView;
+
+    iget v2, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    iput v2, p0, Lcom/zenvo/flipimage/FlipActivity;->backPage:I
+    iput p1, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+
+    const/4 v2, 0x0
+    invoke-direct {p0, v1, v2}, Lcom/zenvo/flipimage/FlipActivity;->slide(Landroid/view/View;F)V
+
+    iget-object v2, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v2}, Landroid/view/View;->getWidth()I
+    move-result v2
+    mul-int/2addr v2, p2
+    neg-int v2, v2
+    int-to-float v2, v2
+    invoke-direct {p0, v0, v2}, Lcom/zenvo/flipimage/FlipActivity;->slide(Landroid/view/View;F)V
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->pageChanged()V
+    return-void
+.end method
+
+
+# A short slide of a view to horizontal offset x, slowing down at the end.
+.method private slide(Landroid/view/View;F)V
+    .locals 3
+
+    invoke-virtual {p1}, Landroid/view/View;->animate()Landroid/view/ViewPropertyAnimator;
+    move-result-object v0
+    invoke-virtual {v0, p2}, Landroid/view/ViewPropertyAnimator;->translationX(F)Landroid/view/ViewPropertyAnimator;
+    move-result-object v0
+    const-wide/16 v1, 0xfa
+    invoke-virtual {v0, v1, v2}, Landroid/view/ViewPropertyAnimator;->setDuration(J)Landroid/view/ViewPropertyAnimator;
+    move-result-object v0
+    new-instance v1, Landroid/view/animation/DecelerateInterpolator;
+    invoke-direct {v1}, Landroid/view/animation/DecelerateInterpolator;-><init>()V
+    invoke-virtual {v0, v1}, Landroid/view/ViewPropertyAnimator;->setInterpolator(Landroid/animation/TimeInterpolator;)Landroid/view/ViewPropertyAnimator;
+    return-void
+.end method
+
+
+# Straight to a page, from the thumbnail strip: no slide, the strip stays.
+.method private jumpTo(I)V
+    .locals 2
+
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    if-eq p1, v0, :done
+    iput p1, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->back:Landroid/widget/ImageView;
+    const/4 v1, 0x4
+    invoke-virtual {v0, v1}, Landroid/view/View;->setVisibility(I)V
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
+    invoke-virtual {v0}, Landroid/view/View;->animate()Landroid/view/ViewPropertyAnimator;
+    move-result-object v1
+    invoke-virtual {v1}, Landroid/view/ViewPropertyAnimator;->cancel()V
+    const/4 v1, 0x0
+    invoke-virtual {v0, v1}, Landroid/view/View;->setTranslationX(F)V
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->bitmaps:[Landroid/graphics/Bitmap;
+    aget-object v1, v1, p1
+    invoke-virtual {v0, v1}, Landroid/widget/ImageView;->setImageBitmap(Landroid/graphics/Bitmap;)V
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->pageChanged()V
+
+    :done
+    return-void
+.end method
+
+
+.method private isPage(I)Z
+    .locals 2
+
+    const/4 v0, 0x0
+    if-ltz p1, :done
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+    if-ge p1, v1, :done
+    const/4 v0, 0x1
+
+    :done
+    return v0
+.end method
+
+
+# After every change of page: drop pictures that are no longer neighbours, load the page and
+# its neighbours, show the page number, mark the thumbnail.
+.method private pageChanged()V
+    .locals 4
+
+    # v0: page
+    const/4 v0, 0x0
+
+    :next_page
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+    if-ge v0, v1, :dropped
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    sub-int v1, v0, v1
+    invoke-static {v1}, Ljava/lang/Math;->abs(I)I
+    move-result v1
+    const/4 v2, 0x1
+    if-le v1, v2, :keep
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->bitmaps:[Landroid/graphics/Bitmap;
+    const/4 v2, 0x0
+    aput-object v2, v1, v0
+    :keep
+    add-int/lit8 v0, v0, 0x1
+    goto :next_page
+
+    :dropped
+    # The page shown first, then the next one, the likelier way on.
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->request(I)V
+    add-int/lit8 v1, v0, 0x1
+    invoke-direct {p0, v1}, Lcom/zenvo/flipimage/FlipActivity;->request(I)V
+    add-int/lit8 v1, v0, -0x1
+    invoke-direct {p0, v1}, Lcom/zenvo/flipimage/FlipActivity;->request(I)V
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->showIndicator()V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->markThumbnail()V
+    return-void
+.end method
+
+
+# ---- Loading ----------------------------------------------------------------------------------
+
+# Hands a page to the loader thread unless it is decoded or on its way.
+.method private request(I)V
+    .locals 3
+
+    invoke-direct {p0, p1}, Lcom/zenvo/flipimage/FlipActivity;->isPage(I)Z
+    move-result v0
+    if-eqz v0, :done
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->bitmaps:[Landroid/graphics/Bitmap;
+    aget-object v0, v0, p1
+    if-nez v0, :done
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->loading:[Z
+    aget-boolean v1, v0, p1
+    if-nez v1, :done
+    const/4 v1, 0x1
+    aput-boolean v1, v0, p1
+
+    new-instance v0, Lcom/zenvo/flipimage/PageLoader;
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->book:Lcom/zenvo/flipimage/Book;
+    iget-object v1, v1, Lcom/zenvo/flipimage/Book;->images:[Ljava/lang/String;
+    aget-object v1, v1, p1
+    invoke-direct {v0, p0, p1, v1}, Lcom/zenvo/flipimage/PageLoader;-><init>(Lcom/zenvo/flipimage/FlipActivity;ILjava/lang/String;)V
+
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->loader:Ljava/util/concurrent/ExecutorService;
+    invoke-interface {v1, v0}, Ljava/util/concurrent/Executor;->execute(Ljava/lang/Runnable;)V
+
+    :done
+    return-void
+.end method
+
+
+# A decoded page is back (on the user-interface thread); bitmap is null when it could not be
+# decoded or was no longer wanted.
+.method pageLoaded(ILandroid/graphics/Bitmap;)V
+    .locals 2
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->loading:[Z
+    const/4 v1, 0x0
+    aput-boolean v1, v0, p1
+
+    if-eqz p2, :done
+
+    # The reader may have flipped on meanwhile.
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    sub-int v0, p1, v0
+    invoke-static {v0}, Ljava/lang/Math;->abs(I)I
+    move-result v0
+    const/4 v1, 0x1
+    if-gt v0, v1, :done
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->bitmaps:[Landroid/graphics/Bitmap;
+    aput-object p2, v0, p1
+
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    if-ne p1, v0, :not_shown
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
+    invoke-virtual {v0, p2}, Landroid/widget/ImageView;->setImageBitmap(Landroid/graphics/Bitmap;)V
+
+    :not_shown
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->backPage:I
+    if-ne p1, v0, :done
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->back:Landroid/widget/ImageView;
+    invoke-virtual {v0, p2}, Landroid/widget/ImageView;->setImageBitmap(Landroid/graphics/Bitmap;)V
+
+    :done
+    return-void
+.end method
+
+
+# ---- Page number ------------------------------------------------------------------------------
+
+# Shows "page / count" at once, then fades it out after a second.
+.method private showIndicator()V
+    .locals 5
+
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+    if-eqz v0, :done
+
+    new-instance v1, Ljava/lang/StringBuilder;
+    invoke-direct {v1}, Ljava/lang/StringBuilder;-><init>()V
+    iget v2, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    add-int/lit8 v2, v2, 0x1
+    invoke-virtual {v1, v2}, Ljava/lang/StringBuilder;->append(I)Ljava/lang/StringBuilder;
+    const-string v2, " / "
+    invoke-virtual {v1, v2}, Ljava/lang/StringBuilder;->append(Ljava/lang/String;)Ljava/lang/StringBuilder;
+    invoke-virtual {v1, v0}, Ljava/lang/StringBuilder;->append(I)Ljava/lang/StringBuilder;
+    invoke-virtual {v1}, Ljava/lang/StringBuilder;->toString()Ljava/lang/String;
+    move-result-object v1
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->indicator:Landroid/widget/TextView;
+    invoke-virtual {v0, v1}, Landroid/widget/TextView;->setText(Ljava/lang/CharSequence;)V
+
+    invoke-virtual {v0}, Landroid/view/View;->animate()Landroid/view/ViewPropertyAnimator;
+    move-result-object v1
+    invoke-virtual {v1}, Landroid/view/ViewPropertyAnimator;->cancel()V
+    const/high16 v2, 0x3f800000
+    invoke-virtual {v0, v2}, Landroid/view/View;->setAlpha(F)V
+
+    const/4 v2, 0x0
+    invoke-virtual {v1, v2}, Landroid/view/ViewPropertyAnimator;->alpha(F)Landroid/view/ViewPropertyAnimator;
+    move-result-object v1
+    const-wide/16 v2, 0x4b0
+    invoke-virtual {v1, v2, v3}, Landroid/view/ViewPropertyAnimator;->setStartDelay(J)Landroid/view/ViewPropertyAnimator;
+    move-result-object v1
+    const-wide/16 v2, 0x190
+    invoke-virtual {v1, v2, v3}, Landroid/view/ViewPropertyAnimator;->setDuration(J)Landroid/view/ViewPropertyAnimator;
+
+    :done
+    return-void
+.end method
+
+
+# ---- Thumbnail strip --------------------------------------------------------------------------
+
+.method private isStripShown()Z
+    .locals 2
+
+    const/4 v0, 0x0
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->strip:Landroid/widget/HorizontalScrollView;
+    if-eqz v1, :done
+    invoke-virtual {v1}, Landroid/view/View;->getVisibility()I
+    move-result v1
+    if-nez v1, :done
+    const/4 v0, 0x1
+
+    :done
+    return v0
+.end method
+
+
+.method private toggleStrip()V
+    .locals 1
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->isStripShown()Z
+    move-result v0
+    if-eqz v0, :show
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->hideStrip()V
+    return-void
+
+    :show
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->showStrip()V
+    return-void
+.end method
+
+
+# Fades the strip in (a book without thumbnails has none).
+.method private showStrip()V
+    .locals 4
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->strip:Landroid/widget/HorizontalScrollView;
+    if-eqz v0, :done
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->fillStrip()V
+
+    const/4 v1, 0x0
+    invoke-virtual {v0, v1}, Landroid/view/View;->setAlpha(F)V
+    invoke-virtual {v0, v1}, Landroid/view/View;->setVisibility(I)V
+    invoke-virtual {v0}, Landroid/view/View;->animate()Landroid/view/ViewPropertyAnimator;
+    move-result-object v1
+    const/high16 v2, 0x3f800000
+    invoke-virtual {v1, v2}, Landroid/view/ViewPropertyAnimator;->alpha(F)Landroid/view/ViewPropertyAnimator;
+    move-result-object v1
+    const-wide/16 v2, 0xc8
+    invoke-virtual {v1, v2, v3}, Landroid/view/ViewPropertyAnimator;->setDuration(J)Landroid/view/ViewPropertyAnimator;
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->markThumbnail()V
+
+    :done
+    return-void
+.end method
+
+
+.method private hideStrip()V
+    .locals 2
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->strip:Landroid/widget/HorizontalScrollView;
+    if-eqz v0, :done
+    const/4 v1, 0x4
+    invoke-virtual {v0, v1}, Landroid/view/View;->setVisibility(I)V
+
+    :done
+    return-void
+.end method
+
+
+# Decodes the thumbnails into their cells, once. They are small (40 x 50 pixels).
+.method private fillStrip()V
+    .locals 3
+
+    iget-boolean v0, p0, Lcom/zenvo/flipimage/FlipActivity;->stripFilled:Z
+    if-nez v0, :done
+    const/4 v0, 0x1
+    iput-boolean v0, p0, Lcom/zenvo/flipimage/FlipActivity;->stripFilled:Z
+
+    # v0: page
+    const/4 v0, 0x0
+
+    :next_cell
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+    if-ge v0, v1, :done
+
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->book:Lcom/zenvo/flipimage/Book;
+    iget-object v1, v1, Lcom/zenvo/flipimage/Book;->thumbnails:[Ljava/lang/String;
+    aget-object v1, v1, v0
+    invoke-direct {p0, v1}, Lcom/zenvo/flipimage/FlipActivity;->decodeThumbnail(Ljava/lang/String;)Landroid/graphics/Bitmap;
+    move-result-object v1
+
+    iget-object v2, p0, Lcom/zenvo/flipimage/FlipActivity;->stripRow:Landroid/widget/LinearLayout;
+    invoke-virtual {v2, v0}, Landroid/view/ViewGroup;->getChildAt(I)Landroid/view/View;
+    move-result-object v2
+    check-cast v2, Landroid/widget/ImageView;
+    invoke-virtual {v2, v1}, Landroid/widget/ImageView;->setImageBitmap(Landroid/graphics/Bitmap;)V
+
+    add-int/lit8 v0, v0, 0x1
+    goto :next_cell
+
+    :done
+    return-void
+.end method
+
+
+# A thumbnail from the assets; null when it has no name or cannot be read (the cell stays dark).
+.method private decodeThumbnail(Ljava/lang/String;)Landroid/graphics/Bitmap;
+    .locals 3
+
+    const/4 v0, 0x0
+    const/4 v1, 0x0
+    invoke-virtual {p1}, Ljava/lang/String;->isEmpty()Z
+    move-result v2
+    if-nez v2, :done
+
+    :try_start_thumbnail
+    iget-object v2, p0, Lcom/zenvo/flipimage/FlipActivity;->assets:Landroid/content/res/AssetManager;
+    invoke-virtual {v2, p1}, Landroid/content/res/AssetManager;->open(Ljava/lang/String;)Ljava/io/InputStream;
+    move-result-object v0
+    invoke-static {v0}, Landroid/graphics/BitmapFactory;->decodeStream(Ljava/io/InputStream;)Landroid/graphics/Bitmap;
+    move-result-object v1
+    :try_end_thumbnail
+    .catch Ljava/lang/Exception; {:try_start_thumbnail .. :try_end_thumbnail} :unreadable
+
+    :close
+    invoke-static {v0}, Lcom/zenvo/flipimage/Book;->close(Ljava/io/InputStream;)V
+
+    :done
+    return-object v1
+
+    :unreadable
+    move-exception v1
+    const/4 v1, 0x0
+    goto :close
+.end method
+
+
+# Frames the current page's cell in white and, while the strip shows, scrolls it to the middle.
+.method private markThumbnail()V
+    .locals 6
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->stripRow:Landroid/widget/LinearLayout;
+    if-eqz v0, :done
+
+    # v1: page
+    const/4 v1, 0x0
+
+    :next_cell
+    iget v2, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+    if-ge v1, v2, :marked
+    invoke-virtual {v0, v1}, Landroid/view/ViewGroup;->getChildAt(I)Landroid/view/View;
+    move-result-object v2
+    const/4 v3, 0x0
+    iget v4, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    if-ne v1, v4, :paint
+    const/4 v3, -0x1
+    :paint
+    invoke-virtual {v2, v3}, Landroid/view/View;->setBackgroundColor(I)V
+    add-int/lit8 v1, v1, 0x1
+    goto :next_cell
+
+    :marked
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->isStripShown()Z
+    move-result v1
+    if-eqz v1, :done
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+    if-eqz v1, :done
+
+    # x = cell's left - (strip's width - cell's width) / 2; the scroll view keeps x in range.
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    invoke-virtual {v0, v1}, Landroid/view/ViewGroup;->getChildAt(I)Landroid/view/View;
+    move-result-object v1
+    invoke-virtual {v1}, Landroid/view/View;->getLeft()I
+    move-result v2
+    invoke-virtual {v1}, Landroid/view/View;->getWidth()I
+    move-result v3
+    iget-object v4, p0, Lcom/zenvo/flipimage/FlipActivity;->strip:Landroid/widget/HorizontalScrollView;
+    invoke-virtual {v4}, Landroid/view/View;->getWidth()I
+    move-result v5
+    sub-int/2addr v5, v3
+    div-int/lit8 v5, v5, 0x2
+    sub-int/2addr v2, v5
+    const/4 v3, 0x0
+    invoke-virtual {v4, v2, v3}, Landroid/widget/HorizontalScrollView;->smoothScrollTo(II)V
+
+    :done
+    return-void
+.end method
+
+
+# A tap on a thumbnail opens its picture.
+.method public onClick(Landroid/view/View;)V
+    .locals 2
+
+    invoke-virtual {p1}, Landroid/view/View;->getTag()Ljava/lang/Object;
+    move-result-object v0
+    instance-of v1, v0, Ljava/lang/Integer;
+    if-eqz v1, :done
+    check-cast v0, Ljava/lang/Integer;
+    invoke-virtual {v0}, Ljava/lang/Integer;->intValue()I
+    move-result v0
+    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->jumpTo(I)V
+
+    :done
+    return-void
+.end method
