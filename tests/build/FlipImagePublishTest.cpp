@@ -1,0 +1,223 @@
+#include "AppErrors.h"
+#include "AppUtils.h"
+#include "TestSupport.h"
+#include "uFlipImagePublish.h"
+#include "uImageInfoPool.h"
+#include "uKeyTool.h"
+#include "uLangIds.h"
+#include "uLanguage.h"
+#include "uProcess.h"
+#include "uUserConfig.h"
+
+#include <QBuffer>
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using testsupport::ReadAll;
+using testsupport::TempFolder;
+
+namespace {
+
+// A JPEG whose EXIF orientation says "turn 90 degrees clockwise to show".
+QByteArray JpegTurnedClockwise(const QImage &stored)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(stored);
+    const QByteArray exif = QByteArray::fromHex("FFE10022" "457869660000" "49492A0008000000" "0100"
+                                                "120103000100000006000000" "00000000");
+    return buffer.data().left(2) + exif + buffer.data().mid(2);
+}
+
+QByteArray Encoded(const QImage &image, const char *format)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return buffer.data();
+}
+
+QImage Filled(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Entry name -> (bytes, stored?) of an archive.
+std::map<QString, std::pair<QByteArray, bool>> ReadApk(const QString &apk)
+{
+    std::map<QString, std::pair<QByteArray, bool>> entries;
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(apk).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(zip, zip_uint64_t(i), 0, &stat);
+        QByteArray bytes(qsizetype(stat.size), '\0');
+        zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        zip_fread(file, bytes.data(), stat.size);
+        zip_fclose(file);
+        entries[QString::fromUtf8(stat.name)] = {bytes, stat.comp_method == ZIP_CM_STORE};
+    }
+    zip_close(zip);
+    return entries;
+}
+
+QString RunTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    return QString::fromUtf8(process.readAll()) + QStringLiteral("\nexit %1").arg(process.exitCode());
+}
+
+class FlipImagePublishTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        LoadLanguageStrings(LangStrings, LangStringCount - 1, GetExeFolder() + QStringLiteral("Language/English.lng"),
+                            QStringLiteral("Strings"));
+        FindJre();
+        sShared = new TempFolder;
+        TKeyTool keyTool;
+        keyTool.setKeyPath(sShared->file(QStringLiteral("books.key")));
+        keyTool.setKeyPassword(QStringLiteral("secret123"));
+        keyTool.setCreatorName(QStringLiteral("Test Books"));
+        keyTool.CreateKey();
+        sPictures = {sShared->write(QStringLiteral("pics/turned.jpg"), JpegTurnedClockwise(Filled(60, 30, qRgb(200, 30, 30)))),
+                     sShared->write(QStringLiteral("pics/plain.png"), Encoded(Filled(50, 70, qRgb(30, 200, 30)), "png")),
+                     QStringLiteral(TESSALY_TEST_DATA_DIR "/blue-40x40.gif")};
+    }
+    static void TearDownTestSuite()
+    {
+        delete sShared;
+        sShared = nullptr;
+    }
+
+    void SetUp() override
+    {
+        auto user = std::make_unique<TUser>(fTemp.file(QStringLiteral("UserConfig")), nullptr);
+        user->setApplicationName(QStringLiteral("Märchen Buch"));
+        user->setAdmobPublishId(QStringLiteral("pub-stored"));
+        InitUserConfig(std::move(user));
+        resetPictures();
+    }
+    void resetPictures()
+    {
+        fPool.Clear();
+        for (const QString &picture : sPictures)
+            fPool.put(std::make_unique<TImageInfo>(picture));
+    }
+    void TearDown() override { ReleaseUserConfig(); }
+
+    QString build(const QString &keyPassword = QStringLiteral("secret123"))
+    {
+        TFlipImagePublish publisher(&fPool, [this](const QString &text) { fMessages << text; });
+        TPublishInfo &info = publisher.publishInfo();
+        info.storeFile = sShared->file(QStringLiteral("books.key"));
+        info.storePassword = QStringLiteral("secret123");
+        info.keyName = QStringLiteral("books");
+        info.keyPassword = keyPassword;
+        info.appName = QStringLiteral("Märchen Buch");
+        info.destPath = fTemp.file(QStringLiteral("out folder/Märchen Buch.apk"));
+        info.packagePrefix = QStringLiteral("com.zenvo .image");
+        info.packageName = QStringLiteral("maerchen");
+        info.versionCode = 258;
+        info.versionName = QStringLiteral("2.5.8-β");
+        return publisher.PublishApplication(0, QString());
+    }
+
+    static inline TempFolder *sShared = nullptr;
+    static inline QStringList sPictures;
+    TempFolder fTemp;
+    TImageInfoPool fPool;
+    QStringList fMessages;
+};
+
+} // namespace
+
+TEST_F(FlipImagePublishTest, BuildsASignedAlignedBookWithThumbnails)
+{
+    UserConfig().setShowThumbnail(true);
+    const QString apk = build();
+    EXPECT_EQ(apk, fTemp.file(QStringLiteral("out folder/Märchen Buch.apk")));
+
+    const QString badging = RunTool(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"), apk});
+    EXPECT_TRUE(badging.contains(QStringLiteral("package: name='com.zenvo.image.maerchen' versionCode='258' versionName='2.5.8-β'")))
+        << badging.toStdString();
+    EXPECT_TRUE(badging.contains(QStringLiteral("application-label:'Märchen Buch'")));
+    const QString verified = RunTool(QStringLiteral("apksigner"), {QStringLiteral("verify"), QStringLiteral("--verbose"), apk});
+    for (const char *scheme : {"v1 scheme (JAR signing): true", "v2 scheme (APK Signature Scheme v2): true",
+                               "v3 scheme (APK Signature Scheme v3): true"})
+        EXPECT_TRUE(verified.contains(QString::fromLatin1(scheme))) << verified.toStdString();
+    EXPECT_TRUE(RunTool(QStringLiteral("zipalign"), {QStringLiteral("-c"), QStringLiteral("4"), apk}).endsWith(QStringLiteral("exit 0")));
+
+    const auto entries = ReadApk(apk);
+    const QSize sizes[] = {{30, 60}, {50, 70}, {40, 40}}; // the JPEG shown upright
+    for (int i = 0; i < 3; ++i) {
+        const auto &[png, stored] = entries.at(QStringLiteral("assets/images%1.png").arg(i));
+        EXPECT_TRUE(stored);
+        EXPECT_TRUE(png.startsWith("\x89PNG"));
+        EXPECT_EQ(QImage::fromData(png).size(), sizes[i]) << i;
+        EXPECT_EQ(QImage::fromData(entries.at(QStringLiteral("assets/thumbnail%1.png").arg(i)).first).size(), QSize(40, 50));
+    }
+    EXPECT_TRUE(entries.at(QStringLiteral("resources.arsc")).second);
+    EXPECT_FALSE(entries.at(QStringLiteral("classes.dex")).second);
+
+    QDomDocument images;
+    ASSERT_TRUE(images.setContent(entries.at(QStringLiteral("assets/images.xml")).first));
+    const QDomNodeList list = images.documentElement().elementsByTagName(QStringLiteral("image"));
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list.at(2).toElement().attribute(QStringLiteral("thumbnail")), QStringLiteral("thumbnail2.png"));
+    EXPECT_EQ(list.at(2).firstChild().nodeValue(), QStringLiteral("images2.png"));
+    EXPECT_EQ(entries.at(QStringLiteral("assets/appconfig.xml")).first,
+              QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<application><applicationName><![CDATA[Märchen Buch]]>"
+                         "</applicationName><publishId><![CDATA[pub-stored]]></publishId><showThumbnail><![CDATA[True]]>"
+                         "</showThumbnail></application>"));
+    EXPECT_EQ(fMessages.size(), 6);
+}
+
+TEST_F(FlipImagePublishTest, WithoutThumbnailsTheListSaysSo)
+{
+    const auto entries = ReadApk(build());
+    EXPECT_EQ(entries.count(QStringLiteral("assets/thumbnail0.png")), 0u);
+    const QByteArray list = entries.at(QStringLiteral("assets/images.xml")).first;
+    EXPECT_TRUE(list.contains("<image thumbnail=\"\"><![CDATA[images0.png]]></image>")) << list.toStdString();
+    EXPECT_TRUE(entries.at(QStringLiteral("assets/appconfig.xml")).first.contains("<![CDATA[False]]>"));
+}
+
+TEST_F(FlipImagePublishTest, FailuresRaiseTheirMessageAndLeaveTheDestinationAlone)
+{
+    const QString destination = fTemp.write(QStringLiteral("out folder/Märchen Buch.apk"), "the old book");
+    const struct {
+        std::function<void(FlipImagePublishTest &)> arrange;
+        QString expected;
+        QString keyPassword;
+    } cases[] = {
+        {[](FlipImagePublishTest &t) { t.fPool.put(std::make_unique<TImageInfo>(QStringLiteral("/no/such/picture.jpg"))); },
+         LangFormat(lang::lsBuildFileMissing, {QStringLiteral("/no/such/picture.jpg")}), QStringLiteral("secret123")},
+        {[](FlipImagePublishTest &) { UserConfig().setApplicationIcon(QStringLiteral("/no/such/icon.png")); },
+         LangFormat(lang::lsBuildFileMissing, {QStringLiteral("/no/such/icon.png")}), QStringLiteral("secret123")},
+        {[](FlipImagePublishTest &) {}, QStringLiteral("jarsigner error"), QStringLiteral("wrong-password")},
+    };
+    for (const auto &c : cases) {
+        resetPictures();
+        UserConfig().setApplicationIcon(QString());
+        c.arrange(*this);
+        try {
+            build(c.keyPassword);
+            ADD_FAILURE() << "no error for " << c.expected.toStdString();
+        } catch (const EAppError &error) {
+            EXPECT_TRUE(error.message().contains(c.expected)) << error.message().toStdString() << " / " << c.expected.toStdString();
+        }
+        EXPECT_EQ(ReadAll(destination), QByteArray("the old book"));
+    }
+}
