@@ -5,8 +5,8 @@ TESSALY_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qtkeychain-qt6-dev libzip-dev
     default-jdk-headless libapksig-java
-    libgtest-dev
-    apksigner zipalign aapt android-framework-res libsmali-java
+    libgtest-dev python3
+    apksigner zipalign aapt dexdump android-framework-res libsmali-java
     xvfb xauth
 )
 

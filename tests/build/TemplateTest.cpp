@@ -33,7 +33,7 @@ struct TRun {
     QString output;
 };
 
-TRun Run(const QString &program, const QStringList &args, const QString &folder = {})
+TRun RunTool(const QString &program, const QStringList &args, const QString &folder = {})
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -56,7 +56,7 @@ QByteArray Decipher(QByteArray bytes)
 // The string pool of a packed manifest, as aapt lists it: "String #11: text".
 QStringList PoolStrings(const QString &apk)
 {
-    const TRun run = Run(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("--values"),
+    const TRun run = RunTool(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("--values"),
                                                   QStringLiteral("xmlstrings"), apk, QStringLiteral("AndroidManifest.xml")});
     QStringList strings;
     static const QRegularExpression line(QStringLiteral("^String #(\\d+): (.*)$"), QRegularExpression::MultilineOption);
@@ -100,7 +100,7 @@ protected:
         fStaging.write(QStringLiteral("classes.dex"), Decipher(testsupport::ReadAll(source(QStringLiteral("classes_reg.dex")))));
         const QString apk = fStaging.file(QStringLiteral("template.apk"));
         QFile::remove(apk);
-        const TRun run = Run(QStringLiteral("aapt"),
+        const TRun run = RunTool(QStringLiteral("aapt"),
                              {QStringLiteral("add"), apk, QStringLiteral("AndroidManifest.xml"), QStringLiteral("resources.arsc"),
                               QStringLiteral("res/drawable/icon.png"), QStringLiteral("classes.dex")},
                              fStaging.path());
@@ -110,7 +110,7 @@ protected:
 
     QString badging(const QString &apk) const
     {
-        const TRun run = Run(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"), apk});
+        const TRun run = RunTool(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"), apk});
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
         return run.output;
     }
@@ -125,7 +125,7 @@ TEST_P(TemplateTest, HoldsEveryPartTheBuildCopies)
     for (const char *part : {"AndroidManifest.xml", "resources.arsc", "classes_reg.dex", "res/drawable/icon.png",
                              "assets/images.xml", "assets/appconfig.xml"})
         EXPECT_TRUE(QFile::exists(source(QLatin1String(part)))) << part;
-    EXPECT_EQ(DigestToHex(FileDigest(source(QStringLiteral("classes_reg.dex")))), QLatin1String(GetParam().table.md5));
+    EXPECT_EQ(DigestToHex(FileDigest(source(QStringLiteral("classes_reg.dex")))), QString::fromLatin1(GetParam().table.md5));
 }
 
 TEST_P(TemplateTest, CodeFileDeciphersToDexThatDexdumpReads)
@@ -134,7 +134,7 @@ TEST_P(TemplateTest, CodeFileDeciphersToDexThatDexdumpReads)
     ASSERT_TRUE(dex.startsWith(QByteArray("dex\n035\0", 8)));
 
     const QString path = fStaging.write(QStringLiteral("classes.dex"), dex);
-    const TRun run = Run(QStringLiteral("dexdump"), {path});
+    const TRun run = RunTool(QStringLiteral("dexdump"), {path});
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     const QString activity = QString::fromLatin1(GetParam().activity).replace(QLatin1Char('.'), QLatin1Char('/'));
     EXPECT_TRUE(run.output.contains(QStringLiteral("Class descriptor  : 'L%1;'").arg(activity))) << run.output.toStdString();
@@ -144,7 +144,7 @@ TEST_P(TemplateTest, EachIndexHoldsTheValueOfItsAttributeAlone)
 {
     const QString apk = pack(manifest());
     const QStringList pool = PoolStrings(apk);
-    const QString tree = Run(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("xmltree"), apk,
+    const QString tree = RunTool(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("xmltree"), apk,
                                                       QStringLiteral("AndroidManifest.xml")}).output;
     const struct {
         int index;
