@@ -5,6 +5,7 @@
 #include "uFlipImageResources.h"
 #include "uImageInfoPool.h"
 #include "uLangIds.h"
+#include "uPngWriter.h"
 #include "uResample.h"
 #include "uUserConfig.h"
 #include "uXmlHelper.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QMutex>
 #include <QtConcurrent/QtConcurrentMap>
 #include <atomic>
@@ -24,7 +24,7 @@ namespace {
 
 constexpr int ThumbnailWidth = 40;
 constexpr int ThumbnailHeight = 50;
-constexpr int ThumbnailCompression = 100; // zlib's strongest: thumbnails are tiny
+constexpr int ThumbnailLevel = 12; // the strongest: thumbnails are tiny
 
 QString PictureName(int i) { return QStringLiteral("images%1.png").arg(i); }
 QString ThumbnailName(int i) { return QStringLiteral("thumbnail%1.png").arg(i); }
@@ -114,9 +114,7 @@ bool TFlipImagePublish::MakeThumbnail(const QString &source, const QString &dest
     const QImage thumbnail = ResampleHermite(reader.read(), ThumbnailWidth, ThumbnailHeight);
     if (thumbnail.isNull())
         return false;
-    QImageWriter writer(destination, "png");
-    writer.setCompression(ThumbnailCompression);
-    return writer.write(thumbnail);
+    return WritePng(thumbnail, destination, ThumbnailLevel);
 }
 
 void TFlipImagePublish::WriteImagesXml(const TImageInfoPool &pool, const QString &filePath)

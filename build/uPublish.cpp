@@ -4,6 +4,7 @@
 #include "AppUtils.h"
 #include "uJarSigner.h"
 #include "uLangIds.h"
+#include "uPngWriter.h"
 #include "uProcess.h"
 
 #include <QDir>
@@ -14,14 +15,6 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <cerrno>
-
-namespace {
-
-// Qt's PNG compression setting (0 to 100, mapped to zlib levels); chosen by measurement as the
-// balance of encoding time and APK size for whole photo books.
-constexpr int PictureCompression = 50;
-
-} // namespace
 
 QString TPublishInfo::FullPackageName() const
 {
@@ -142,10 +135,7 @@ bool TPublish::TryConvertImage(const QString &source, const QString &destination
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (!image.isNull()) {
-        QImageWriter writer(destination, jpeg ? "jpeg" : "png");
-        if (!jpeg)
-            writer.setCompression(PictureCompression);
-        if (writer.write(image))
+        if (jpeg ? QImageWriter(destination, "jpeg").write(image) : WritePng(image, destination))
             return true;
     }
     QFile::remove(destination);

@@ -1,0 +1,52 @@
+#include "TestSupport.h"
+#include "uPngWriter.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage Noisy(int width, int height, QImage::Format format, quint32 seed)
+{
+    QImage image(width, height, format);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) // smooth gradients with some noise, so every filter gets picked
+            image.setPixel(x, y, qRgba((x * 3 + int(random.bounded(8))) & 255, (y * 5) & 255, (x + y) & 255,
+                                       format == QImage::Format_ARGB32 ? (x * 7) & 255 : 255));
+    return image;
+}
+
+} // namespace
+
+TEST(PngWriter, DecodesBackToTheSamePixels)
+{
+    const struct {
+        int width, height;
+        QImage::Format format;
+        int level;
+    } cases[] = {{1, 1, QImage::Format_RGB32, 6}, {37, 21, QImage::Format_RGB32, 1},
+                 {64, 48, QImage::Format_ARGB32, 12}, {1200, 3, QImage::Format_RGB32, 6},
+                 {3, 700, QImage::Format_ARGB32, 6}};
+    for (const auto &c : cases) {
+        const QImage image = Noisy(c.width, c.height, c.format, quint32(c.width));
+        const QByteArray png = EncodePng(image, c.level);
+        const QImage back = QImage::fromData(png, "png");
+        ASSERT_FALSE(back.isNull()) << c.width << "x" << c.height;
+        EXPECT_EQ(back.hasAlphaChannel(), c.format == QImage::Format_ARGB32);
+        EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32))
+            << c.width << "x" << c.height;
+        EXPECT_EQ(EncodePng(image, c.level), png); // the same picture gives the same bytes
+    }
+    EXPECT_TRUE(EncodePng(QImage()).isEmpty());
+}
+
+TEST(PngWriter, WritesAtomicallyAndReportsFailure)
+{
+    testsupport::TempFolder temp;
+    const QImage image = Noisy(20, 10, QImage::Format_RGB32, 1);
+    EXPECT_TRUE(WritePng(image, temp.file(QStringLiteral("a.png"))));
+    EXPECT_EQ(QImage(temp.file(QStringLiteral("a.png"))).size(), QSize(20, 10));
+    EXPECT_FALSE(WritePng(image, temp.file(QStringLiteral("missing/a.png"))));
+    EXPECT_FALSE(WritePng(QImage(), temp.file(QStringLiteral("b.png"))));
+}
