@@ -92,7 +92,7 @@ for n in "${counts[@]}"; do
     printf '  %-22s %8.2f s   APK %6.1f MB\n' tessaly-build "${times[tessaly]}" "$(echo "$(size tessaly) / 1048576" | bc -l)" \
         "ImageMagick pipeline" "${times[magick]}" "$(echo "$(size magick) / 1048576" | bc -l)" \
         "vips pipeline" "${times[vips]}" "$(echo "$(size vips) / 1048576" | bc -l)"
-    printf '  ratio against vips %.2f, against ImageMagick %.2f; APK size against ImageMagick %.2f\n' \
+    printf '  ratio against vips %.2f, against ImageMagick %.2f; APK size against ImageMagick %.3f\n' \
         "$(echo "${times[tessaly]} / ${times[vips]}" | bc -l)" "$(echo "${times[tessaly]} / ${times[magick]}" | bc -l)" \
         "$(echo "$(size tessaly) / $(size magick)" | bc -l)"
     printf '  tessaly-build peak memory %.0f MiB\n' "$(echo "$peak / 1024" | bc -l)"

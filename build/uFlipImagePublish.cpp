@@ -24,7 +24,6 @@ namespace {
 
 constexpr int ThumbnailWidth = 40;
 constexpr int ThumbnailHeight = 50;
-constexpr int ThumbnailLevel = 12; // the strongest: thumbnails are tiny
 
 QString PictureName(int i) { return QStringLiteral("images%1.png").arg(i); }
 QString ThumbnailName(int i) { return QStringLiteral("thumbnail%1.png").arg(i); }
@@ -114,7 +113,7 @@ bool TFlipImagePublish::MakeThumbnail(const QString &source, const QString &dest
     const QImage thumbnail = ResampleHermite(reader.read(), ThumbnailWidth, ThumbnailHeight);
     if (thumbnail.isNull())
         return false;
-    return WritePng(thumbnail, destination, ThumbnailLevel);
+    return WritePng(thumbnail, destination, TPngMode::maximum);
 }
 
 void TFlipImagePublish::WriteImagesXml(const TImageInfoPool &pool, const QString &filePath)

@@ -3,8 +3,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <cstdlib>
-#include <libdeflate.h>
-#include <memory>
+#include <zlib.h>
 
 namespace {
 
@@ -21,26 +20,34 @@ quint8 Paeth(int a, int b, int c)
 // values, the usual measure of how well the row will compress. One instance per filter keeps
 // the inner loop free of branches.
 template <int Type>
+inline quint8 Predict(int a, int b, int c)
+{
+    if constexpr (Type == 1)
+        return quint8(a);
+    else if constexpr (Type == 2)
+        return quint8(b);
+    else if constexpr (Type == 3)
+        return quint8((a + b) / 2);
+    else if constexpr (Type == 4)
+        return Paeth(a, b, c);
+    else
+        return 0;
+}
+
+template <int Type>
 quint64 FilterRow(const quint8 *row, const quint8 *above, qsizetype length, int bpp, quint8 *out)
 {
     quint64 cost = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-        const int a = i >= bpp ? row[i - bpp] : 0;
-        const int b = above[i];
-        const int c = i >= bpp ? above[i - bpp] : 0;
-        int predicted = 0;
-        if constexpr (Type == 1)
-            predicted = a;
-        else if constexpr (Type == 2)
-            predicted = b;
-        else if constexpr (Type == 3)
-            predicted = (a + b) / 2;
-        else if constexpr (Type == 4)
-            predicted = Paeth(a, b, c);
-        const quint8 value = quint8(row[i] - predicted);
+    const auto put = [&](qsizetype i, int a, int c) {
+        const quint8 value = quint8(row[i] - Predict<Type>(a, above[i], c));
         out[i] = value;
         cost += quint64(std::abs(int(qint8(value))));
-    }
+    };
+    // The first pixel has no left neighbour; the rest of the loop needs no test for it.
+    for (qsizetype i = 0; i < std::min<qsizetype>(bpp, length); ++i)
+        put(i, 0, 0);
+    for (qsizetype i = bpp; i < length; ++i)
+        put(i, row[i - bpp], above[i - bpp]);
     return cost;
 }
 
@@ -79,17 +86,36 @@ void AppendChunk(QByteArray &png, const char *type, const char *data, qsizetype 
     std::copy(type, type + 4, header + 4);
     png.append(header, 8);
     png.append(data, length);
-    quint32 crc = libdeflate_crc32(0, header + 4, 4);
-    if (length > 0) // a null buffer would ask for the initial value instead
-        crc = libdeflate_crc32(crc, data, size_t(length));
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(header + 4), 4);
+    if (length > 0)
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(length));
     char trailer[4];
-    qToBigEndian<quint32>(crc, trailer);
+    qToBigEndian<quint32>(quint32(crc), trailer);
     png.append(trailer, 4);
+}
+
+// Run-length matching suits filtered photographs and flat drawings alike: on the books we
+// measured it was both smaller and several times faster than full string matching.
+QByteArray Deflate(const QByteArray &data, TPngMode mode)
+{
+    z_stream stream{};
+    const bool pictures = mode == TPngMode::pictures;
+    if (deflateInit2(&stream, pictures ? 1 : 9, Z_DEFLATED, 15, 9, pictures ? Z_RLE : Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return done ? out : QByteArray();
 }
 
 } // namespace
 
-QByteArray EncodePng(const QImage &source, int level)
+QByteArray EncodePng(const QImage &source, TPngMode mode)
 {
     if (source.isNull())
         return {};
@@ -97,15 +123,8 @@ QByteArray EncodePng(const QImage &source, int level)
     const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     const QByteArray filtered = FilteredRows(image, alpha ? 4 : 3);
 
-    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-        libdeflate_alloc_compressor(std::clamp(level, 1, 12)), &libdeflate_free_compressor);
-    if (!compressor)
-        return {};
-    QByteArray deflated(qsizetype(libdeflate_zlib_compress_bound(compressor.get(), size_t(filtered.size()))),
-                        Qt::Uninitialized);
-    const size_t size = libdeflate_zlib_compress(compressor.get(), filtered.constData(), size_t(filtered.size()),
-                                                 deflated.data(), size_t(deflated.size()));
-    if (size == 0)
+    const QByteArray deflated = Deflate(filtered, mode);
+    if (deflated.isEmpty())
         return {};
 
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
@@ -116,15 +135,15 @@ QByteArray EncodePng(const QImage &source, int level)
     header[9] = alpha ? 6 : 2;     // RGBA or RGB
     header[10] = header[11] = header[12] = 0;
     AppendChunk(png, "IHDR", header, 13);
-    for (qsizetype at = 0; at < qsizetype(size); at += IdatChunkSize)
-        AppendChunk(png, "IDAT", deflated.constData() + at, std::min(IdatChunkSize, qsizetype(size) - at));
+    for (qsizetype at = 0; at < deflated.size(); at += IdatChunkSize)
+        AppendChunk(png, "IDAT", deflated.constData() + at, std::min(IdatChunkSize, deflated.size() - at));
     AppendChunk(png, "IEND", nullptr, 0);
     return png;
 }
 
-bool WritePng(const QImage &image, const QString &path, int level)
+bool WritePng(const QImage &image, const QString &path, TPngMode mode)
 {
-    const QByteArray png = EncodePng(image, level);
+    const QByteArray png = EncodePng(image, mode);
     if (png.isEmpty())
         return false;
     QSaveFile file(path);

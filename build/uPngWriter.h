@@ -1,15 +1,17 @@
 #pragma once
 
-// A fast, lossless PNG writer for the book's pictures: adaptive per-row filtering and a
-// deflate encoder several times faster than zlib at a better ratio. Output is deterministic.
+// A fast, lossless PNG writer for the book's pictures: adaptive per-row filtering, then deflate
+// tuned for filtered picture data. Output is deterministic.
 
 #include <QImage>
 #include <QString>
 
-// Compression effort, 1 (fastest) to 12 (smallest).
-constexpr int PngDefaultLevel = 6;
+enum class TPngMode {
+    pictures, // fast, and small for photographs and drawings alike
+    maximum,  // the strongest general compression, for tiny pictures such as thumbnails
+};
 
 // Encodes the image (RGB, or RGBA when it has an alpha channel) as PNG bytes; empty on failure.
-QByteArray EncodePng(const QImage &image, int level = PngDefaultLevel);
+QByteArray EncodePng(const QImage &image, TPngMode mode = TPngMode::pictures);
 // Writes the PNG file atomically; false when encoding or writing fails.
-bool WritePng(const QImage &image, const QString &path, int level = PngDefaultLevel);
+bool WritePng(const QImage &image, const QString &path, TPngMode mode = TPngMode::pictures);

@@ -3,7 +3,7 @@
 # Debian packages the build, the tests and the program need.
 TESSALY_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qtkeychain-qt6-dev libzip-dev libdeflate-dev
+    qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qtkeychain-qt6-dev libzip-dev zlib1g-dev
     default-jdk-headless libapksig-java
     libgtest-dev python3
     apksigner zipalign aapt dexdump android-framework-res libsmali-java

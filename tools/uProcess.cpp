@@ -25,7 +25,7 @@ QString FindJre()
 {
     const QString java = GetExeFolder() + QStringLiteral("jre/bin/java");
     JavaCommand.program = java;
-    JavaCommand.arguments = {QStringLiteral("-jar")};
+    JavaCommand.arguments = JavaToolArguments;
     return java;
 }
 

@@ -14,11 +14,16 @@ struct TCommand {
     QHash<QString, QString> environment; // added to the caller's environment, for the child only
 };
 
+// The runtime's own arguments before the tool archive's name. The heap is capped because the
+// runtime otherwise lets garbage grow to a quarter of the machine's memory while it signs a
+// large book; the tools stream their files and need little.
+inline const QStringList JavaToolArguments = {QStringLiteral("-Xmx256m"), QStringLiteral("-jar")};
+
 // How Java tools are started: the runtime plus the leading "-jar"; callers append the
 // tool archive's bare name (found in the working folder) and the tool's arguments.
 struct TJavaCommand {
     QString program = QStringLiteral("java");
-    QStringList arguments = {QStringLiteral("-jar")};
+    QStringList arguments = JavaToolArguments;
 
     TCommand For(const QString &jarName, const QStringList &toolArguments) const;
 };

@@ -24,19 +24,19 @@ TEST(PngWriter, DecodesBackToTheSamePixels)
     const struct {
         int width, height;
         QImage::Format format;
-        int level;
-    } cases[] = {{1, 1, QImage::Format_RGB32, 6}, {37, 21, QImage::Format_RGB32, 1},
-                 {64, 48, QImage::Format_ARGB32, 12}, {1200, 3, QImage::Format_RGB32, 6},
-                 {3, 700, QImage::Format_ARGB32, 6}};
+        TPngMode mode;
+    } cases[] = {{1, 1, QImage::Format_RGB32, TPngMode::pictures}, {37, 21, QImage::Format_RGB32, TPngMode::maximum},
+                 {64, 48, QImage::Format_ARGB32, TPngMode::pictures}, {1200, 3, QImage::Format_RGB32, TPngMode::pictures},
+                 {3, 700, QImage::Format_ARGB32, TPngMode::maximum}};
     for (const auto &c : cases) {
         const QImage image = Noisy(c.width, c.height, c.format, quint32(c.width));
-        const QByteArray png = EncodePng(image, c.level);
+        const QByteArray png = EncodePng(image, c.mode);
         const QImage back = QImage::fromData(png, "png");
         ASSERT_FALSE(back.isNull()) << c.width << "x" << c.height;
         EXPECT_EQ(back.hasAlphaChannel(), c.format == QImage::Format_ARGB32);
         EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32))
             << c.width << "x" << c.height;
-        EXPECT_EQ(EncodePng(image, c.level), png); // the same picture gives the same bytes
+        EXPECT_EQ(EncodePng(image, c.mode), png); // the same picture gives the same bytes
     }
     EXPECT_TRUE(EncodePng(QImage()).isEmpty());
 }

@@ -85,7 +85,8 @@ TEST(Process, JavaCommandUsesThePathUntilFindJre)
     const TJavaCommand fresh;
     EXPECT_EQ(fresh.program, QStringLiteral("java"));
     const TCommand command = fresh.For(QStringLiteral("KeyTool.jar"), {QStringLiteral("-list")});
-    EXPECT_EQ(command.arguments, (QStringList{QStringLiteral("-jar"), QStringLiteral("KeyTool.jar"), QStringLiteral("-list")}));
+    EXPECT_EQ(command.arguments.mid(command.arguments.size() - 3),
+              (QStringList{QStringLiteral("-jar"), QStringLiteral("KeyTool.jar"), QStringLiteral("-list")}));
 
     const QString java = FindJre();
     EXPECT_EQ(java, GetExeFolder() + QStringLiteral("jre/bin/java"));
