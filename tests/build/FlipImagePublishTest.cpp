@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -192,6 +193,30 @@ TEST_F(FlipImagePublishTest, WithoutThumbnailsTheListSaysSo)
     const QByteArray list = entries.at(QStringLiteral("assets/images.xml")).first;
     EXPECT_TRUE(list.contains("<image thumbnail=\"\"><![CDATA[images0.png]]></image>")) << list.toStdString();
     EXPECT_TRUE(entries.at(QStringLiteral("assets/appconfig.xml")).first.contains("<![CDATA[False]]>"));
+}
+
+TEST_F(FlipImagePublishTest, PicturesConvertedInParallelEqualThoseConvertedOneByOne)
+{
+    UserConfig().setShowThumbnail(true);
+    for (int copy = 0; copy < 3; ++copy) // enough pictures that both cores take some
+        for (const QString &picture : sPictures)
+            fPool.put(std::make_unique<TImageInfo>(picture));
+    const auto assets = [](const QString &apk) {
+        std::map<QString, QByteArray> result;
+        for (const auto &[name, entry] : ReadApk(apk))
+            if (name.startsWith(QStringLiteral("assets/")))
+                result[name] = entry.first;
+        return result;
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    const auto oneByOne = assets(build());
+    pool->setMaxThreadCount(std::max(threads, 4));
+    const auto parallel = assets(build());
+    pool->setMaxThreadCount(threads);
+    EXPECT_EQ(oneByOne.size(), 26u); // 12 pictures, 12 thumbnails, two lists
+    EXPECT_TRUE(oneByOne == parallel);
 }
 
 TEST_F(FlipImagePublishTest, FailuresRaiseTheirMessageAndLeaveTheDestinationAlone)
