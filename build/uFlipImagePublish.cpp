@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMutex>
 #include <QtConcurrent/QtConcurrentMap>
 #include <atomic>
@@ -76,8 +75,10 @@ void TFlipImagePublish::ConvertPictures(const QString &assets, bool thumbnails) 
             return;
         const QString source = records.at(i)->resourceFile();
         try {
-            ConvertImage(source, assets + PictureName(i));
-            if (thumbnails && !MakeThumbnail(source, assets + ThumbnailName(i)))
+            // Read once for both the picture and its thumbnail: decoding is a good part of the work.
+            const QImage picture = ReadPicture(source);
+            ConvertImage(source, assets + PictureName(i), &picture);
+            if (thumbnails && !MakeThumbnail(picture, assets + ThumbnailName(i)))
                 throw EAppError(LangFormat(lang::lsBuildThumbnailFailed, {source}));
         } catch (const EAppError &error) {
             failures[size_t(i)] = error;
@@ -106,11 +107,12 @@ void TFlipImagePublish::CopyIcon(const QString &stagingFolder)
 
 bool TFlipImagePublish::MakeThumbnail(const QString &source, const QString &destination)
 {
-    if (!QFileInfo::exists(source))
-        return false;
-    QImageReader reader(source);
-    reader.setAutoTransform(true);
-    const QImage thumbnail = ResampleHermite(reader.read(), ThumbnailWidth, ThumbnailHeight);
+    return QFileInfo::exists(source) && MakeThumbnail(ReadPicture(source), destination);
+}
+
+bool TFlipImagePublish::MakeThumbnail(const QImage &picture, const QString &destination)
+{
+    const QImage thumbnail = ResampleHermite(picture, ThumbnailWidth, ThumbnailHeight);
     if (thumbnail.isNull())
         return false;
     return WritePng(thumbnail, destination, TPngMode::maximum);

@@ -20,6 +20,8 @@ public:
     void setPictureProgress(TPictureProgress progress) { fPictureProgress = std::move(progress); }
 
     static bool MakeThumbnail(const QString &source, const QString &destination);
+    // The same from a picture already read with ReadPicture; false when it is null.
+    static bool MakeThumbnail(const QImage &picture, const QString &destination);
     static void WriteImagesXml(const TImageInfoPool &pool, const QString &filePath);
     static void WriteAppConfig(const QString &filePath);
 

@@ -72,7 +72,7 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
 
 // The version code goes into a private copy of the template's manifest, one per build, so that
 // two builds running at once never patch each other's copy.
-QString TPublish::PrepareManifest(const QString &templateFolder) const
+QString TPublish::PrepareManifest(const QString &templateFolder, const QString &stagingFolder) const
 {
     QFile source(templateFolder + QStringLiteral("AndroidManifest.xml"));
     if (!source.open(QIODevice::ReadOnly))
@@ -82,7 +82,7 @@ QString TPublish::PrepareManifest(const QString &templateFolder) const
     if (source.error() != QFileDevice::NoError || position < 0 || position + 4 > manifest.size())
         return {};
     qToLittleEndian<qint32>(fPublishInfo.versionCode, manifest.data() + position);
-    const QString folder = BuildWorkFolder() + QStringLiteral("manifest-") + FappResource->ApplicationFolder() + QLatin1Char('/');
+    const QString folder = BuildWorkFolder() + QStringLiteral("manifest-") + QDir(stagingFolder).dirName() + QLatin1Char('/');
     QDir().mkpath(folder);
     QSaveFile target(folder + QStringLiteral("AndroidManifest.xml"));
     if (!target.open(QIODevice::WriteOnly) || target.write(manifest) != manifest.size() || !target.commit())
@@ -92,7 +92,7 @@ QString TPublish::PrepareManifest(const QString &templateFolder) const
 
 void TPublish::UpdateManifest(const QString &templateFolder, const QString &stagingFolder, const QString &publishId) const
 {
-    const QString workFolder = PrepareManifest(templateFolder);
+    const QString workFolder = PrepareManifest(templateFolder, stagingFolder);
     if (workFolder.isEmpty())
         throw EAppError(LangText(lang::lsBuildManifestFailed));
     const TAppResource &resource = *FappResource;
@@ -123,7 +123,14 @@ void TPublish::SignPackage(const QString &archive) const
                        fPublishInfo.keyPassword, archive, fPublishInfo.destPath);
 }
 
-bool TPublish::TryConvertImage(const QString &source, const QString &destination)
+QImage TPublish::ReadPicture(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+bool TPublish::TryConvertImage(const QString &source, const QString &destination, const QImage *decoded)
 {
     if (!QFileInfo::exists(source))
         throw EAppError(LangFormat(lang::lsBuildFileMissing, {source}));
@@ -131,9 +138,7 @@ bool TPublish::TryConvertImage(const QString &source, const QString &destination
         return true;
     const QString suffix = QFileInfo(destination).suffix().toLower();
     const bool jpeg = suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg");
-    QImageReader reader(source);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = decoded ? *decoded : ReadPicture(source);
     if (!image.isNull()) {
         if (jpeg ? QImageWriter(destination, "jpeg").write(image) : WritePng(image, destination))
             return true;
@@ -142,8 +147,8 @@ bool TPublish::TryConvertImage(const QString &source, const QString &destination
     return QFile::copy(source, destination);
 }
 
-void TPublish::ConvertImage(const QString &source, const QString &destination)
+void TPublish::ConvertImage(const QString &source, const QString &destination, const QImage *decoded)
 {
-    if (!TryConvertImage(source, destination))
+    if (!TryConvertImage(source, destination, decoded))
         throw EAppError(LangFormat(lang::lsBuildConvertFailed, {source, destination, errno}));
 }

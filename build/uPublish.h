@@ -6,6 +6,7 @@
 
 #include "uAppResource.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -56,11 +57,14 @@ public:
     // Runs the whole build and returns the destination path.
     QString PublishApplication(int appType, const QString &publishId);
 
+    // A picture read upright (its EXIF orientation applied); null when it cannot be decoded.
+    static QImage ReadPicture(const QString &path);
     // Converts a picture into the format the destination's extension asks for (PNG unless
     // ".jpg"/".jpeg"), falling back to a plain copy. Raises string 70 when the source is missing.
-    static bool TryConvertImage(const QString &source, const QString &destination);
+    // `decoded`, when given, is the source already read with ReadPicture.
+    static bool TryConvertImage(const QString &source, const QString &destination, const QImage *decoded = nullptr);
     // TryConvertImage, raising string 95 when it fails.
-    static void ConvertImage(const QString &source, const QString &destination);
+    static void ConvertImage(const QString &source, const QString &destination, const QImage *decoded = nullptr);
 
     // The build's work folder under the temporary folder, with trailing separator.
     static QString BuildWorkFolder();
@@ -74,7 +78,7 @@ protected:
     std::unique_ptr<TAppResource> FappResource;
 
 private:
-    QString PrepareManifest(const QString &templateFolder) const;
+    QString PrepareManifest(const QString &templateFolder, const QString &stagingFolder) const;
     void UpdateManifest(const QString &templateFolder, const QString &stagingFolder, const QString &publishId) const;
     void SignPackage(const QString &archive) const;
 
