@@ -3,6 +3,7 @@
 #include "AppErrors.h"
 #include "AppUtils.h"
 #include "uFormTranslation.h"
+#include "uLangIds.h"
 #include "uLanguage.h"
 #include "uMain.h"
 #include "uPrompts.h"
@@ -11,7 +12,6 @@
 #include "uWidgetPrompts.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <exception>
 
@@ -50,13 +50,14 @@ void ReportCurrentException()
 
 namespace {
 
-// The user's runtime folder where the system keeps one; otherwise the shared temporary folder,
-// with the user in the name so that every user gets a lock of their own.
+// The user's runtime folder where the system names one; otherwise the shared temporary folder,
+// with the user in the name so that every user gets a lock of their own. A named runtime
+// folder that is unusable is reported rather than passed over.
 QString SingleInstanceLockPath()
 {
 #ifdef Q_OS_UNIX
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+    if (!runtime.isEmpty())
         return runtime + QStringLiteral("/Tessaly.lock");
     return QDir::tempPath() + QStringLiteral("/Tessaly-%1.lock").arg(getuid());
 #else
@@ -66,13 +67,30 @@ QString SingleInstanceLockPath()
 
 } // namespace
 
-std::unique_ptr<QLockFile> AcquireSingleInstanceLock()
+TSingleInstance AcquireSingleInstanceLock()
 {
-    auto lock = std::make_unique<QLockFile>(SingleInstanceLockPath());
+    const QString path = SingleInstanceLockPath();
+    auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0); // a lock left by a crashed copy is taken over, never waited out
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
+    TSingleInstance result;
+    if (lock->tryLock(0)) {
+        result.lock = std::move(lock);
+        return result;
+    }
+    // Only a lock held by a live copy says "already running"; a lock that cannot be made at all
+    // must not keep the program from starting.
+    switch (lock->error()) {
+    case QLockFile::LockFailedError:
+        result.alreadyRunning = true;
+        break;
+    case QLockFile::PermissionError:
+        result.problem = QStringLiteral("no permission to create the lock file %1").arg(path);
+        break;
+    default:
+        result.problem = QStringLiteral("the lock file %1 cannot be created").arg(path);
+        break;
+    }
+    return result;
 }
 
 bool HasDisplay()
@@ -105,8 +123,8 @@ int RunTessaly(int argc, char **argv)
 {
     TApplication app(argc, argv);
     // The lock comes first, so that a second copy ends before it touches settings or keychain.
-    const std::unique_ptr<QLockFile> lock = AcquireSingleInstanceLock();
-    if (!lock)
+    const TSingleInstance instance = AcquireSingleInstanceLock();
+    if (instance.alreadyRunning)
         return 0;
     int exitCode = 1;
     try {
@@ -118,6 +136,8 @@ int RunTessaly(int argc, char **argv)
         InstallFormTranslation();
         TfrmMain mainWindow;
         mainWindow.show();
+        if (!instance.problem.isEmpty())
+            Prompts().ask(LangFormat(lang::lsSingleInstanceUnchecked, {instance.problem}), pbOk, TPromptIcon::warning);
         if (!notice.isEmpty())
             Prompts().ask(notice, pbOk, TPromptIcon::warning);
         exitCode = app.exec();

@@ -18,8 +18,13 @@ public:
 // Shows the message of the exception in flight (call from a catch block).
 void ReportCurrentException();
 
-// The per-user lock named "Tessaly". Null when another copy of the program holds it.
-std::unique_ptr<QLockFile> AcquireSingleInstanceLock();
+// The per-user lock named "Tessaly", and what taking it found.
+struct TSingleInstance {
+    std::unique_ptr<QLockFile> lock; // held for the program's life; null when not taken
+    bool alreadyRunning = false;     // a copy of the program that is running holds the lock
+    QString problem;                 // why the lock could not be taken otherwise; the program starts anyway
+};
+TSingleInstance AcquireSingleInstanceLock();
 
 // True when the platform can show windows (not the offscreen or minimal platforms).
 bool HasDisplay();

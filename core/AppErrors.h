@@ -20,3 +20,9 @@ private:
     QString fDetails;
     std::string fUtf8;
 };
+
+// Raised when the user cancelled long work; callers tell it apart from a failure.
+class ECancelled : public EAppError {
+public:
+    using EAppError::EAppError;
+};

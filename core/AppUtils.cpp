@@ -177,9 +177,12 @@ QString StripFileNameChars(const QString &text)
 
 bool IsValidPathText(const QString &text)
 {
+    // Tools get their arguments as UTF-8, so letters of any script are fine; control
+    // characters (C0, DEL and C1) are not.
     static const QString forbidden = QStringLiteral("\"*<>?|");
     for (const QChar c : text) {
-        if (c.unicode() > 127 || forbidden.contains(c))
+        const char16_t code = c.unicode();
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F) || forbidden.contains(c))
             return false;
     }
     return true;

@@ -95,6 +95,19 @@ const std::vector<TLangUse> &LangUses()
          "publish wizard: characters not allowed in destination"},
         // Entry 106 is also the thumbnail failure, so the progress message has its own.
         {lsProgressManifestDone, "", luMessage, "build progress: manifest ready"},
+        {lsPackageNameRule, "", luMessage, "identity checks: package name breaks Android's rule"},
+        {lsBuildNotAPicture, "ss", luFormatted, "build: a picture or the icon cannot be decoded"},
+        {lsBuildPictureTooLarge, "sddd", luFormatted, "build and picture reader: over the pixel ceiling"},
+        {lsBuildWriteFailed, "ss", luFormatted, "build: a converted picture cannot be written"},
+        {lsSignFailed, "s", luFormatted, "signing: the signer failed or did not confirm"},
+        {lsManifestToolFailed, "", luMessage, "build: the manifest tool failed"},
+        {lsBuildCancelled, "", luMessage, "build job: cancelled"},
+        {lsDestinationIsInput, "ss", luFormatted, "build: the destination is one of its inputs"},
+        {lsWorkFolderUnusable, "ss", luFormatted, "build: the private work folder is unsafe"},
+        {lsToolTimedOut, "sd", luFormatted, "process runner: a tool ran past its time-out"},
+        {lsSingleInstanceUnchecked, "s", luFormatted, "start-up: the single-instance lock failed"},
+        {lsKeyToolCreateFailed, "", luMessage, "key store job: creating the store failed"},
+        {lsKeyToolReadFailed, "", luMessage, "key store job: the store cannot be read"},
     };
     return uses;
 }

@@ -78,6 +78,19 @@ constexpr int lsBuildConvertFailed = 95;       // %s source, %s destination, %d 
 constexpr int lsSignAlignFailed = 102;         // %s archive, %s the aligner's output
 constexpr int lsBuildCopyResourcesFailed = 104;
 constexpr int lsBuildThumbnailFailed = 106;    // %s: source picture
+constexpr int lsPackageNameRule = 114;
+constexpr int lsBuildNotAPicture = 115;        // %s picture, %s reason
+constexpr int lsBuildPictureTooLarge = 116;    // %s picture, %d width, %d height, %d megapixel ceiling
+constexpr int lsBuildWriteFailed = 117;        // %s folder, %s system error text
+constexpr int lsSignFailed = 118;              // %s: the signer's reason
+constexpr int lsManifestToolFailed = 119;
+constexpr int lsBuildCancelled = 120;
+constexpr int lsDestinationIsInput = 121;      // %s destination, %s what it also is
+constexpr int lsWorkFolderUnusable = 122;      // %s folder, %s reason
+constexpr int lsToolTimedOut = 123;            // %s tool, %d seconds
+constexpr int lsSingleInstanceUnchecked = 124; // %s reason
+constexpr int lsKeyToolCreateFailed = 125;
+constexpr int lsKeyToolReadFailed = 126;
 
 // Build: progress messages, in the order they are sent.
 constexpr int lsProgressManifestDone = 113;

@@ -16,6 +16,30 @@ namespace {
 const QString StorePasswordVariable = QStringLiteral("TESSALY_STORE_PASSWORD");
 const QString KeyPasswordVariable = QStringLiteral("TESSALY_KEY_PASSWORD");
 
+// Signing and aligning stream the archive; even a book of several gigabytes takes minutes, so a
+// tool still running after an hour hangs.
+constexpr std::chrono::seconds SignerTimeout{3600};
+constexpr std::chrono::seconds AlignerTimeout{3600};
+
+// The line that says why the aligner failed, for the message; the whole report goes to the details.
+QString LastLine(const QString &output)
+{
+    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QStringLiteral("The aligner printed nothing.") : lines.constLast().trimmed();
+}
+
+// The signer's own reason, written for people, for the message; its whole report goes to the details.
+QString SignerReason(const QString &output)
+{
+    static const QString Marker = QStringLiteral("jarsigner error: ");
+    const qsizetype at = output.indexOf(Marker);
+    if (at >= 0)
+        return output.mid(at + Marker.size()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (output.trimmed().isEmpty())
+        return QStringLiteral("The signing tool ended without a word.");
+    return QStringLiteral("The signing tool did not confirm the signature.");
+}
+
 // Replaces `to` in one step, also when it exists (QFile::rename refuses an existing target).
 bool ReplaceFile(const QString &from, const QString &to, QString &error)
 {
@@ -30,6 +54,11 @@ bool ReplaceFile(const QString &from, const QString &to, QString &error)
 bool IsSignerFailure(const QString &output)
 {
     return JavaToolFailed(output) || output.contains(QStringLiteral("jarsigner"));
+}
+
+bool IsSignerSuccess(const QString &output)
+{
+    return !IsSignerFailure(output) && output.contains(QStringLiteral("Signed with APK signature schemes"));
 }
 
 bool IsAlignerSuccess(const QString &output) { return output.contains(QStringLiteral("succesful")); }
@@ -57,9 +86,9 @@ void TJarSigner::sign(const QString &storeFile, const QString &storePassword, co
     command.environment.insert(KeyPasswordVariable, keyPassword);
     quint32 exitCode = 0;
     QString output;
-    RunAndCapture(command, exitCode, fToolPath, output);
-    if (IsSignerFailure(output))
-        throw EAppError(output);
+    RunAndCapture(command, exitCode, fToolPath, output, {fStop, SignerTimeout});
+    if (!IsSignerSuccess(output))
+        throw EAppError(LangFormat(lang::lsSignFailed, {SignerReason(output)}), output);
 }
 
 // The aligner writes beside the destination and the result replaces the destination only
@@ -72,10 +101,15 @@ void TJarSigner::align(const QString &apkFile, const QString &destApk)
                            {}};
     quint32 exitCode = 0;
     QString output;
-    RunAndCapture(command, exitCode, fToolPath, output);
+    try {
+        RunAndCapture(command, exitCode, fToolPath, output, {fStop, AlignerTimeout});
+    } catch (...) {
+        QFile::remove(alignedFile);
+        throw;
+    }
     if (!IsAlignerSuccess(output)) {
         QFile::remove(alignedFile);
-        throw EAppError(LangFormat(lang::lsSignAlignFailed, {apkFile, output}));
+        throw EAppError(LangFormat(lang::lsSignAlignFailed, {apkFile, LastLine(output)}), output);
     }
     QString error;
     if (!ReplaceFile(alignedFile, destApk, error)) {

@@ -4,9 +4,12 @@
 
 #include <QObject>
 #include <QString>
+#include <stop_token>
 
 // Whether the signer's output reports a failure: it names the signer or an exception.
 bool IsSignerFailure(const QString &output);
+// Whether the signer confirmed the signature: no failure reported and its success line printed.
+bool IsSignerSuccess(const QString &output);
 
 // Whether the aligner's output holds its verification word, spelt exactly as it prints it.
 bool IsAlignerSuccess(const QString &output);
@@ -19,6 +22,9 @@ class TJarSigner : public QObject {
 public:
     explicit TJarSigner(QObject *parent = nullptr);
 
+    // A stop request ends a running signer or aligner and raises ECancelled.
+    void setStopToken(std::stop_token stop) { fStop = std::move(stop); }
+
     // Signs apkFile in place, writes the aligned copy to destApk and deletes apkFile. Raises
     // EAppError on every failure; then apkFile stays and destApk is as it was.
     void signApkFile(const QString &storeFile, const QString &storePassword, const QString &keyName,
@@ -30,4 +36,5 @@ private:
     void align(const QString &apkFile, const QString &destApk);
 
     QString fToolPath;
+    std::stop_token fStop;
 };

@@ -2,6 +2,7 @@
 
 #include "AppErrors.h"
 #include "AppUtils.h"
+#include "uLangIds.h"
 #include "uProcess.h"
 
 #include <QDir>
@@ -58,18 +59,40 @@ QString TKeyTool::DistinguishedName() const
            QStringLiteral(" ");
 }
 
-QString TKeyTool::RunKeyTool(const QStringList &arguments, const QHash<QString, QString> &passwords) const
+QString TKeyTool::RunKeyTool(const QStringList &arguments, const QHash<QString, QString> &passwords,
+                             std::stop_token stop) const
 {
     TCommand command = JavaCommand.For(KeyToolJar, arguments);
     for (auto it = passwords.cbegin(); it != passwords.cend(); ++it)
         command.environment.insert(it.key(), it.value());
     quint32 exitCode = 0;
     QString output;
-    RunAndCapture(command, exitCode, fToolPath, output);
+    RunAndCapture(command, exitCode, fToolPath, output, {std::move(stop), KeyToolTimeout});
     return output;
 }
 
-void TKeyTool::CreateKey()
+// A run that never reached the store is raised, so a missing runtime does not read as a
+// wrong password.
+QString TKeyTool::ReadStore(const QStringList &arguments, const QHash<QString, QString> &passwords,
+                            std::stop_token stop) const
+{
+    QString output;
+    try {
+        output = RunKeyTool(arguments, passwords, std::move(stop));
+    } catch (const ECancelled &) {
+        throw;
+    } catch (const EAppError &error) {
+        QString details = error.message();
+        if (!error.details().isEmpty())
+            details += u'\n' + error.details();
+        throw EAppError(LangText(lang::lsKeyToolReadFailed), details);
+    }
+    if (JavaRuntimeFailed(output))
+        throw EAppError(LangText(lang::lsKeyToolReadFailed), output);
+    return output;
+}
+
+void TKeyTool::CreateKey(std::stop_token stop)
 {
     fKeyName = ExtractFileTitle(fKeyPath).toLower();
     const qint64 days = qint64(fValidity) * 365; // leap days are not counted
@@ -84,19 +107,19 @@ void TKeyTool::CreateKey()
         QStringLiteral("-storepass:env"), StorePasswordVariable,
         QStringLiteral("-dname"),    DistinguishedName(),
     };
-    const QString output =
-        RunKeyTool(arguments, {{KeyPasswordVariable, fKeyPassword}, {StorePasswordVariable, fKeyPassword}});
+    const QString output = RunKeyTool(
+        arguments, {{KeyPasswordVariable, fKeyPassword}, {StorePasswordVariable, fKeyPassword}}, std::move(stop));
     if (KeyToolReportsFailure(output))
-        throw EAppError(output);
+        throw EAppError(LangText(lang::lsKeyToolCreateFailed), output);
 }
 
-bool TKeyTool::ValidateStorePassword(const QString &name, const QString &password) const
+bool TKeyTool::ValidateStorePassword(const QString &name, const QString &password, std::stop_token stop) const
 {
-    return !KeyToolReportsFailure(RunKeyTool(ListArguments(name), {{StorePasswordVariable, password}}));
+    return !KeyToolReportsFailure(ReadStore(ListArguments(name), {{StorePasswordVariable, password}}, std::move(stop)));
 }
 
 bool TKeyTool::ValidateKeyPassword(const QString &name, const QString &password, const QString &key,
-                                   const QString &keypass) const
+                                   const QString &keypass, std::stop_token stop) const
 {
     // Changing the key's password to the one it has succeeds only when store password, alias
     // and key password are all right, and leaves the store as it was.
@@ -107,15 +130,28 @@ bool TKeyTool::ValidateKeyPassword(const QString &name, const QString &password,
         QStringLiteral("-storepass:env"), StorePasswordVariable,
         QStringLiteral("-keystore"), name,
     };
-    const QString output = RunKeyTool(arguments, {{KeyPasswordVariable, keypass},
-                                                  {NewPasswordVariable, keypass},
-                                                  {StorePasswordVariable, password}});
+    const QString output = ReadStore(arguments,
+                                     {{KeyPasswordVariable, keypass},
+                                      {NewPasswordVariable, keypass},
+                                      {StorePasswordVariable, password}},
+                                     std::move(stop));
     return !KeyToolReportsFailure(output);
 }
 
-void TKeyTool::GetKeyList(const QString &name, const QString &password, QStringList *keys) const
+void TKeyTool::GetKeyList(const QString &name, const QString &password, QStringList *keys,
+                          std::stop_token stop) const
 {
     if (!keys)
         return;
-    ParseKeyList(RunKeyTool(ListArguments(name), {{StorePasswordVariable, password}}), keys);
+    ParseKeyList(RunKeyTool(ListArguments(name), {{StorePasswordVariable, password}}, std::move(stop)), keys);
+}
+
+QStringList TKeyTool::ListKeys(const QString &name, const QString &password, std::stop_token stop) const
+{
+    const QString output = ReadStore(ListArguments(name), {{StorePasswordVariable, password}}, std::move(stop));
+    if (KeyToolReportsFailure(output))
+        throw EAppError(LangText(lang::lsKeyToolReadFailed), output);
+    QStringList keys;
+    ParseKeyList(output, &keys);
+    return keys;
 }

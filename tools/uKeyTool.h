@@ -8,6 +8,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <stop_token>
+
+// Generous: a key is made in seconds, but a loaded machine may take much longer.
+inline constexpr std::chrono::seconds KeyToolTimeout = std::chrono::minutes(5);
 
 class TKeyTool : public QObject {
     Q_OBJECT
@@ -50,18 +55,31 @@ public:
     // The default home of key stores; exists once the object does.
     QString KeyRootPath() const { return fKeyRootPath; }
 
+    // Each operation is one run of the tool: a stop request raises ECancelled, and a run past
+    // KeyToolTimeout raises EAppError.
+
     // Creates the store KeyPath with one key named after the file (KeyName is set to it), the
-    // store and the key both protected by KeyPassword. Raises EAppError with the tool's output.
-    void CreateKey();
-    bool ValidateStorePassword(const QString &name, const QString &password) const;
+    // store and the key both protected by KeyPassword. Raises EAppError with the tool's output
+    // as details.
+    void CreateKey(std::stop_token stop = {});
+    // False when the tool reports a failure; raises EAppError when the runtime could not run
+    // the tool at all, so that this never reads as a wrong password.
+    bool ValidateStorePassword(const QString &name, const QString &password, std::stop_token stop = {}) const;
     bool ValidateKeyPassword(const QString &name, const QString &password, const QString &key,
-                             const QString &keypass) const;
-    // Appends the store's aliases to `keys`; does nothing when `keys` is null.
-    void GetKeyList(const QString &name, const QString &password, QStringList *keys) const;
+                             const QString &keypass, std::stop_token stop = {}) const;
+    // Appends the store's aliases to `keys`; does nothing when `keys` is null. A failed listing
+    // appends whatever lines with commas the error text holds: validate the password first.
+    void GetKeyList(const QString &name, const QString &password, QStringList *keys,
+                    std::stop_token stop = {}) const;
+    // The store's aliases; raises EAppError when the store cannot be read.
+    QStringList ListKeys(const QString &name, const QString &password, std::stop_token stop = {}) const;
 
 private:
     QString DistinguishedName() const;
-    QString RunKeyTool(const QStringList &arguments, const QHash<QString, QString> &passwords) const;
+    QString RunKeyTool(const QStringList &arguments, const QHash<QString, QString> &passwords,
+                       std::stop_token stop) const;
+    QString ReadStore(const QStringList &arguments, const QHash<QString, QString> &passwords,
+                      std::stop_token stop) const;
 
     QString fKeyPath;
     QString fKeyName;

@@ -2,12 +2,12 @@
 
 #include "AppErrors.h"
 #include "AppUtils.h"
+#include "uLangIds.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
-#include <QThread>
 
 TJavaCommand JavaCommand;
 
@@ -29,15 +29,20 @@ QString FindJre()
     return java;
 }
 
-bool JavaToolFailed(const QString &output)
+bool JavaRuntimeFailed(const QString &output)
 {
-    static const QString Words[] = {QStringLiteral("Exception"), QStringLiteral("UnsupportedClassVersionError"),
-                                    QStringLiteral("NoClassDefFoundError"), QStringLiteral("Unable to access jarfile"),
+    static const QString Words[] = {QStringLiteral("UnsupportedClassVersionError"), QStringLiteral("NoClassDefFoundError"),
+                                    QStringLiteral("Unable to access jarfile"),
                                     QStringLiteral("Could not find or load main class")};
     for (const QString &word : Words)
         if (output.contains(word))
             return true;
     return false;
+}
+
+bool JavaToolFailed(const QString &output)
+{
+    return output.contains(QStringLiteral("Exception")) || JavaRuntimeFailed(output);
 }
 
 QString GetToolsFolder() { return GetExeFolder() + QStringLiteral("Tools/"); }
@@ -61,27 +66,42 @@ QString DecodeToolOutput(const QByteArray &bytes)
 
 namespace {
 
-// On the user-interface thread the window keeps painting while a tool runs; input waits, so
-// no second piece of work can start meanwhile.
-void WaitForEnd(QProcess &process)
+constexpr int PollMilliseconds = 50;
+
+enum class TWaitEnd { finished, stopped, timedOut };
+
+TWaitEnd WaitForEnd(QProcess &process, const TRunLimits &limits)
 {
-    const bool onUiThread = QCoreApplication::instance() &&
-                            QThread::currentThread() == QCoreApplication::instance()->thread();
-    if (!onUiThread) {
-        process.waitForFinished(-1);
-        return;
+    const qint64 limit = std::chrono::milliseconds(limits.timeout).count();
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning) {
+        if (limits.stop.stop_requested())
+            return TWaitEnd::stopped;
+        if (limit > 0 && clock.hasExpired(limit))
+            return TWaitEnd::timedOut;
+        process.waitForFinished(PollMilliseconds);
     }
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return TWaitEnd::finished;
+}
+
+// A Java tool is named by its archive, any other by its program file.
+QString ToolName(const TCommand &command)
+{
+    const qsizetype jar = command.arguments.indexOf(QStringLiteral("-jar"));
+    if (jar >= 0 && jar + 1 < command.arguments.size())
+        return command.arguments[jar + 1];
+    return QFileInfo(command.program).fileName();
 }
 
 } // namespace
 
-void RunAndCapture(const TCommand &command, quint32 &exitCode, const QString &workingFolder, QString &output)
+void RunAndCapture(const TCommand &command, quint32 &exitCode, const QString &workingFolder, QString &output,
+                   const TRunLimits &limits)
 {
     output.clear();
+    if (limits.stop.stop_requested())
+        throw ECancelled(LangText(lang::lsBuildCancelled));
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
@@ -95,7 +115,15 @@ void RunAndCapture(const TCommand &command, quint32 &exitCode, const QString &wo
     process.start(command.program, command.arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(-1))
         throw EAppError(QStringLiteral("Cannot start \"%1\": %2").arg(command.program, process.errorString()));
-    WaitForEnd(process);
+    const TWaitEnd end = WaitForEnd(process, limits);
+    if (end != TWaitEnd::finished) {
+        process.kill();
+        process.waitForFinished(-1); // reaped: no child outlives the call
+        if (end == TWaitEnd::stopped)
+            throw ECancelled(LangText(lang::lsBuildCancelled));
+        throw EAppError(LangFormat(lang::lsToolTimedOut, {ToolName(command), qint64(limits.timeout.count())}),
+                        DecodeToolOutput(process.readAll()));
+    }
     exitCode = process.exitStatus() == QProcess::NormalExit ? static_cast<quint32>(process.exitCode()) : 1u;
     output = DecodeToolOutput(process.readAll());
 }

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <stop_token>
 
 struct TCommand {
     QString program;
@@ -35,19 +37,29 @@ extern TJavaCommand JavaCommand;
 // and does not test that the runtime is there.
 QString FindJre();
 
+// What may end a run early. The child is ended and reaped before anything is raised.
+struct TRunLimits {
+    std::stop_token stop;            // a stop request raises ECancelled
+    std::chrono::seconds timeout{0}; // 0: no limit; past it EAppError, with the output so far as details
+};
+
 // Runs `command` to its end with an empty standard input, in `workingFolder` (the executable's
 // folder when empty). `output` gets standard output and standard error merged in arrival
 // order, decoded by byte-order mark, else in the locale's 8-bit encoding. The exit code is
-// handed back, not judged. Raises EAppError when the program cannot be started.
-void RunAndCapture(const TCommand &command, quint32 &exitCode, const QString &workingFolder, QString &output);
+// handed back, not judged. Raises EAppError when the program cannot be started. Waits by
+// polling, without an event loop, so it may run on any thread.
+void RunAndCapture(const TCommand &command, quint32 &exitCode, const QString &workingFolder, QString &output,
+                   const TRunLimits &limits = {});
 
 // The decoding step alone: byte-order mark first (UTF-16 LE, UTF-16 BE, UTF-8), else the
 // locale's 8-bit encoding.
 QString DecodeToolOutput(const QByteArray &bytes);
 
 // Whether a Java tool's output reports a failure: the tool's own word "Exception", or the
-// runtime's words when it could not run the tool at all (missing archive, too old a runtime).
+// runtime's words when it could not run the tool at all.
 bool JavaToolFailed(const QString &output);
+// The runtime's words alone (missing archive, too old a runtime): the tool never ran.
+bool JavaRuntimeFailed(const QString &output);
 
 // The "Tools" folder beside the executable, where the tool archives and the aligner live.
 QString GetToolsFolder();

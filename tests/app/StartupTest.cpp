@@ -1,6 +1,8 @@
 #include "AppErrors.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
+#include "uLangIds.h"
+#include "uLanguage.h"
 #include "uStartup.h"
 
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using testsupport::ReadAll;
 using testsupport::TempFolder;
 
@@ -21,12 +25,15 @@ namespace {
 // settings nor a copy of the program the developer has open take part.
 class ProgramRun {
 public:
-    explicit ProgramRun(const TempFolder &home) : fHome(home)
+    explicit ProgramRun(const TempFolder &home, const QString &runtimeFolder = {})
+        : fHome(home), fRuntimeFolder(runtimeFolder.isEmpty() ? home.file(QStringLiteral("runtime")) : runtimeFolder)
     {
-        QDir().mkpath(runtimeFolder());
-        QFile::setPermissions(runtimeFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (runtimeFolder.isEmpty()) {
+            QDir().mkpath(fRuntimeFolder);
+            QFile::setPermissions(fRuntimeFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
     }
-    QString runtimeFolder() const { return fHome.file(QStringLiteral("runtime")); }
+    QString runtimeFolder() const { return fRuntimeFolder; }
     QString dataFolder() const { return fHome.file(QStringLiteral("Documents/zenvo/Tessaly/")); }
 
     void start(QProcess &process) const
@@ -45,7 +52,41 @@ public:
 
 private:
     const TempFolder &fHome;
+    QString fRuntimeFolder;
 };
+
+// Points the runtime folder of this process somewhere else for one scope.
+class RuntimeFolderScope {
+public:
+    explicit RuntimeFolderScope(const QString &folder) : fKept(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+    }
+    ~RuntimeFolderScope() { qputenv("XDG_RUNTIME_DIR", fKept); }
+
+private:
+    QByteArray fKept;
+};
+
+struct UnusableRuntimeFolder {
+    const char *what;
+    QString folder;
+};
+
+// Runtime folders where no lock file can be made. Root writes into a read-only folder, but
+// not below a plain file.
+QList<UnusableRuntimeFolder> UnusableRuntimeFolders(const TempFolder &temp)
+{
+    const QString file = temp.write(QStringLiteral("plain-file"), "x");
+    QList<UnusableRuntimeFolder> folders{{"below a plain file", file + QStringLiteral("/runtime")}};
+    if (::geteuid() != 0) {
+        const QString readOnly = temp.file(QStringLiteral("read-only"));
+        QDir().mkpath(readOnly);
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        folders.append({"read-only", readOnly});
+    }
+    return folders;
+}
 
 bool WaitFor(const std::function<bool()> &condition)
 {
@@ -139,4 +180,55 @@ TEST(Startup, AnErrorEscapingACommandIsShownOnceAndEndsTheCommand)
 
     EXPECT_EQ(prompts->errors, (QStringList{QStringLiteral("The step failed."), QStringLiteral("plain failure")}));
     SetPrompts(nullptr);
+}
+
+TEST(Startup, OnlyALockHeldByARunningCopyMeansAlreadyRunning)
+{
+    TempFolder temp;
+    {
+        RuntimeFolderScope scope(temp.path());
+        const TSingleInstance first = AcquireSingleInstanceLock();
+        ASSERT_TRUE(first.lock);
+        EXPECT_FALSE(first.alreadyRunning);
+        EXPECT_TRUE(first.problem.isEmpty());
+        const TSingleInstance second = AcquireSingleInstanceLock();
+        EXPECT_FALSE(second.lock);
+        EXPECT_TRUE(second.alreadyRunning);
+        EXPECT_TRUE(second.problem.isEmpty());
+    }
+    for (const auto &unusable : UnusableRuntimeFolders(temp)) {
+        RuntimeFolderScope scope(unusable.folder);
+        const TSingleInstance instance = AcquireSingleInstanceLock();
+        EXPECT_FALSE(instance.lock) << unusable.what;
+        EXPECT_FALSE(instance.alreadyRunning) << unusable.what;
+        EXPECT_TRUE(instance.problem.contains(unusable.folder + QStringLiteral("/Tessaly.lock")))
+            << unusable.what << ": " << instance.problem.toStdString();
+    }
+}
+
+TEST(Startup, AnUnusableRuntimeFolderIsReportedAndTheProgramStartsAnyway)
+{
+    LoadLanguageStrings(LangStrings, LangStringCount - 1, TESSALY_RUNTIME_DIR "/Language/English.lng",
+                        QStringLiteral("Strings"));
+    TempFolder temp;
+    for (const auto &unusable : UnusableRuntimeFolders(temp)) {
+        QString expected;
+        {
+            RuntimeFolderScope scope(unusable.folder);
+            expected = LangFormat(lang::lsSingleInstanceUnchecked, {AcquireSingleInstanceLock().problem});
+        }
+        TempFolder home;
+        ProgramRun run(home, unusable.folder);
+        QProcess process;
+        run.start(process);
+        QByteArray errors;
+        EXPECT_TRUE(WaitFor([&] {
+            process.waitForReadyRead(100);
+            errors += process.readAllStandardError();
+            return errors.contains(expected.toUtf8());
+        })) << unusable.what << ": " << errors.toStdString();
+        EXPECT_EQ(process.state(), QProcess::Running) << unusable.what;
+        EXPECT_TRUE(QFileInfo(run.dataFolder() + QStringLiteral("Projects")).isDir()) << unusable.what;
+        Stop(process);
+    }
 }

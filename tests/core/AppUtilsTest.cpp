@@ -60,12 +60,17 @@ TEST(AppUtilsPaths, StripFileNameCharsRemovesTheNineCharacters)
     EXPECT_EQ(StripFileNameChars("x/\\:*?\"<>|y z.png"), "xy z.png");
 }
 
-TEST(AppUtilsPaths, IsValidPathText)
+TEST(AppUtilsPaths, PathTextRefusesWildcardsQuotesAndControlCharactersOnly)
 {
     const struct { QString text; bool valid; } cases[] = {
-        {"C:\\Temp\\out", true}, {"/home/u/out dir", true},
-        {QString::fromUtf8("/home/caf\xC3\xA9"), false}, {"C:\\a|b", false}, {"a\"b", false},
-        {"a*b", false}, {"a<b", false}, {"a>b", false}, {"a?b", false},
+        {"C:\\Temp\\out", true}, {"/home/u/out dir", true}, {"/home/u/a~b#c%d&e(f)[g]{h}'i,j;k=l+m!n@o$p", true},
+        {QString::fromUtf8("/home/u/M\xC3\xA4rchen.apk"), true},
+        {QString::fromUtf8("/home/u/\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B/book.apk"), true},
+        {QString::fromUtf8("/home/u/\xE7\xB5\xB5\xE6\x9C\xAC \xF0\x9F\x93\x96.apk"), true}, // CJK and a surrogate pair
+        {QString::fromUtf8("/home/u/\xC2\xA0nbsp"), true},                                    // U+00A0: first after C1
+        {"C:\\a|b", false}, {"a\"b", false}, {"a*b", false}, {"a<b", false}, {"a>b", false}, {"a?b", false},
+        {"a\tb", false}, {"a\nb", false}, {"a\rb", false}, {QString(QChar(0)) + "a", false}, {"a\x1F", false},
+        {"a\x7F", false}, {QString::fromUtf8("a\xC2\x80"), false}, {QString::fromUtf8("a\xC2\x9F"), false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsValidPathText(c.text), c.valid) << c.text.toStdString();

@@ -204,8 +204,10 @@ TEST_F(JarSignerTest, SigningFailureLeavesArchiveAndDestinationAlone)
             sign(c.store, apk, dest);
             ADD_FAILURE() << "no error raised";
         } catch (const EAppError &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("jarsigner error:"))) << e.what();
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("The app could not be signed. "))) << e.what();
             EXPECT_TRUE(e.message().contains(c.says)) << e.what();
+            EXPECT_TRUE(e.details().contains(QStringLiteral("jarsigner error: ")) && e.details().contains(c.says))
+                << e.details().toStdString();
         }
         EXPECT_EQ(ReadAll(apk), archiveBefore);
         EXPECT_EQ(filesBeside(apk), QStringList{QFileInfo(apk).fileName()});

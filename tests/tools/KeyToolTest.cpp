@@ -2,6 +2,8 @@
 #include "AppUtils.h"
 #include "TestSupport.h"
 #include "uKeyTool.h"
+#include "uLangIds.h"
+#include "uLanguage.h"
 #include "uProcess.h"
 
 #include <QDateTime>
@@ -58,6 +60,8 @@ protected:
     static void SetUpTestSuite()
     {
         FindJre();
+        LoadLanguageStrings(LangStrings, LangStringCount - 1, TESSALY_RUNTIME_DIR "/Language/English.lng",
+                            QStringLiteral("Strings"));
         sFolder = std::make_unique<testsupport::TempFolder>();
         QDir().mkpath(KeysFolder());
     }
@@ -187,7 +191,7 @@ TEST_F(KeyToolTest, CertificateIsSelfSignedForTheValidityInYears)
     EXPECT_EQ(from.time(), until.time());
 }
 
-TEST_F(KeyToolTest, CreateKeyFailuresRaiseWithTheToolsOutput)
+TEST_F(KeyToolTest, CreateKeyFailuresRaiseWithTheToolsOutputAsDetails)
 {
     const struct {
         const char *what;
@@ -211,8 +215,9 @@ TEST_F(KeyToolTest, CreateKeyFailuresRaiseWithTheToolsOutput)
             tool.CreateKey();
             ADD_FAILURE() << c.what << ": no error";
         } catch (const EAppError &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("Exception"))) << c.what;
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << c.what << ": " << e.what();
+            EXPECT_EQ(e.message(), LangText(lang::lsKeyToolCreateFailed)) << c.what;
+            EXPECT_TRUE(e.details().contains(QStringLiteral("Exception"))) << c.what;
+            EXPECT_TRUE(e.details().contains(QString::fromUtf8(c.reason))) << c.what << ": " << e.details().toStdString();
         }
         EXPECT_EQ(QFile::exists(c.path), existed) << c.what;
     }

@@ -1,10 +1,18 @@
 #include "AppErrors.h"
 #include "AppUtils.h"
 #include "TestSupport.h"
+#include "uLangIds.h"
+#include "uLanguage.h"
 #include "uProcess.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <signal.h>
+#include <thread>
 
 namespace {
 
@@ -21,7 +29,99 @@ ToolRun Shell(const QString &script, const QString &folder = {}, QHash<QString, 
     return run;
 }
 
+struct TEndedRun {
+    bool cancelled = false;
+    QString message;
+    QString details;
+    qint64 pid = 0; // the child's, 0 when it never started
+};
+
+// A child that prints, records its process id and sleeps for 30 s, run under `limits` with a
+// stop requested once the child is known to run when `stopWhenRunning`.
+TEndedRun RunSleeper(const TRunLimits &limits, std::stop_source *stopWhenRunning = nullptr)
+{
+    testsupport::TempFolder temp;
+    const QString pidFile = temp.file(QStringLiteral("pid"));
+    std::jthread stopper([&](std::stop_token self) {
+        while (stopWhenRunning && !self.stop_requested()) {
+            if (QFileInfo::exists(pidFile)) {
+                stopWhenRunning->request_stop();
+                return;
+            }
+            QThread::msleep(20);
+        }
+    });
+    TEndedRun ended;
+    quint32 exitCode = 0;
+    QString output;
+    try {
+        RunAndCapture({QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), QStringLiteral("echo started; echo $$ > pid.new && mv pid.new pid; exec sleep 30")},
+                       {}},
+                      exitCode, temp.path(), output, limits);
+        ADD_FAILURE() << "the sleeper ran to its end";
+    } catch (const ECancelled &error) {
+        ended = {true, error.message(), error.details(), 0};
+    } catch (const EAppError &error) {
+        ended = {false, error.message(), error.details(), 0};
+    }
+    ended.pid = testsupport::ReadAll(pidFile).trimmed().toLongLong();
+    return ended;
+}
+
+// Gone means reaped as well: a zombie still answers signal 0.
+bool ProcessIsGone(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH; }
+
 } // namespace
+
+class ProcessLimits : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        LoadLanguageStrings(LangStrings, LangStringCount - 1, TESSALY_RUNTIME_DIR "/Language/English.lng",
+                            QStringLiteral("Strings"));
+    }
+};
+
+TEST_F(ProcessLimits, AStopRequestEndsAndReapsTheChild)
+{
+    std::stop_source source;
+    const TEndedRun ended = RunSleeper({source.get_token(), {}}, &source);
+    EXPECT_TRUE(ended.cancelled);
+    EXPECT_EQ(ended.message, LangText(lang::lsBuildCancelled));
+    ASSERT_GT(ended.pid, 0);
+    EXPECT_TRUE(ProcessIsGone(ended.pid));
+}
+
+TEST_F(ProcessLimits, AStopRequestedBeforehandStartsNothing)
+{
+    std::stop_source source;
+    source.request_stop();
+    const TEndedRun ended = RunSleeper({source.get_token(), {}});
+    EXPECT_TRUE(ended.cancelled);
+    EXPECT_EQ(ended.pid, 0);
+}
+
+TEST_F(ProcessLimits, ATimeOutEndsTheChildAndKeepsWhatItPrinted)
+{
+    const TEndedRun ended = RunSleeper({{}, std::chrono::seconds(1)});
+    EXPECT_FALSE(ended.cancelled);
+    EXPECT_EQ(ended.message, LangFormat(lang::lsToolTimedOut, {QStringLiteral("sh"), 1}));
+    EXPECT_TRUE(ended.message.contains(QStringLiteral("sh did not finish within 1 seconds"))) << ended.message.toStdString();
+    EXPECT_EQ(ended.details, QStringLiteral("started\n"));
+    ASSERT_GT(ended.pid, 0);
+    EXPECT_TRUE(ProcessIsGone(ended.pid));
+}
+
+TEST_F(ProcessLimits, LimitsThatAreNotReachedLeaveTheRunAlone)
+{
+    std::stop_source source;
+    ToolRun run;
+    RunAndCapture({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo done; exit 3")}, {}},
+                  run.exitCode, {}, run.output, {source.get_token(), std::chrono::seconds(60)});
+    EXPECT_EQ(run.output, QStringLiteral("done\n"));
+    EXPECT_EQ(run.exitCode, 3u);
+}
 
 TEST(Process, CapturesBothChannelsInOrderWithTheExitCode)
 {
@@ -102,13 +202,15 @@ TEST(Process, JavaToolFailuresIncludeARuntimeThatCouldNotRunTheTool)
 {
     const struct {
         const char *output;
-        bool failed;
-    } cases[] = {{"", false},
-                 {"all went well, no exception here", false},
-                 {"java.io.IOException: Keystore was tampered with", true},
-                 {"Error: Unable to access jarfile KeyTool.jar", true},
-                 {"Exception in thread \"main\" java.lang.UnsupportedClassVersionError: ...", true},
-                 {"Error: Could not find or load main class x", true}};
-    for (const auto &c : cases)
+        bool failed, runtimeFailed;
+    } cases[] = {{"", false, false},
+                 {"all went well, no exception here", false, false},
+                 {"java.io.IOException: Keystore was tampered with", true, false},
+                 {"Error: Unable to access jarfile KeyTool.jar", true, true},
+                 {"Exception in thread \"main\" java.lang.UnsupportedClassVersionError: ...", true, true},
+                 {"Error: Could not find or load main class x", true, true}};
+    for (const auto &c : cases) {
         EXPECT_EQ(JavaToolFailed(QString::fromLatin1(c.output)), c.failed) << c.output;
+        EXPECT_EQ(JavaRuntimeFailed(QString::fromLatin1(c.output)), c.runtimeFailed) << c.output;
+    }
 }

@@ -1,13 +1,9 @@
 #include "AppErrors.h"
 #include "AppUtils.h"
-#include "TestSupport.h"
+#include "BookFixture.h"
 #include "uFlipImagePublish.h"
-#include "uImageInfoPool.h"
-#include "uKeyTool.h"
 #include "uLangIds.h"
-#include "uLanguage.h"
 #include "uProcess.h"
-#include "uUserConfig.h"
 
 #include <QBuffer>
 #include <QDomDocument>
@@ -19,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+using testsupport::PrepareBookBuilds;
 using testsupport::ReadAll;
 using testsupport::TempFolder;
 
@@ -84,15 +81,8 @@ class FlipImagePublishTest : public ::testing::Test {
 public:
     static void SetUpTestSuite()
     {
-        LoadLanguageStrings(LangStrings, LangStringCount - 1, GetExeFolder() + QStringLiteral("Language/English.lng"),
-                            QStringLiteral("Strings"));
-        FindJre();
         sShared = new TempFolder;
-        TKeyTool keyTool;
-        keyTool.setKeyPath(sShared->file(QStringLiteral("books.key")));
-        keyTool.setKeyPassword(QStringLiteral("secret123"));
-        keyTool.setCreatorName(QStringLiteral("Test Books"));
-        keyTool.CreateKey();
+        PrepareBookBuilds(*sShared);
         sPictures = {sShared->write(QStringLiteral("pics/turned.jpg"), JpegTurnedClockwise(Filled(60, 30, qRgb(200, 30, 30)))),
                      sShared->write(QStringLiteral("pics/plain.png"), Encoded(Filled(50, 70, qRgb(30, 200, 30)), "png")),
                      QStringLiteral(TESSALY_TEST_DATA_DIR "/blue-40x40.gif")};
@@ -105,41 +95,32 @@ public:
 
     void SetUp() override
     {
-        auto user = std::make_unique<TUser>(fTemp.file(QStringLiteral("UserConfig")), nullptr);
-        user->setApplicationName(QStringLiteral("Märchen Buch"));
-        user->setAdmobPublishId(QStringLiteral("pub-stored"));
-        InitUserConfig(std::move(user));
-        resetPictures();
-    }
-    void resetPictures()
-    {
-        fPool.Clear();
-        for (const QString &picture : sPictures)
-            fPool.put(std::make_unique<TImageInfo>(picture));
-    }
-    void TearDown() override { ReleaseUserConfig(); }
-
-    QString build(const QString &keyPassword = QStringLiteral("secret123"))
-    {
-        TFlipImagePublish publisher(&fPool, [this](const QString &text) { fMessages << text; });
-        TPublishInfo &info = publisher.publishInfo();
+        fInput.applicationName = QStringLiteral("Märchen Buch");
+        fInput.admobPublishId = QStringLiteral("pub-stored");
+        fInput.pictures = sPictures;
+        TPublishInfo &info = fInput.publishInfo;
         info.storeFile = sShared->file(QStringLiteral("books.key"));
         info.storePassword = QStringLiteral("secret123");
         info.keyName = QStringLiteral("books");
-        info.keyPassword = keyPassword;
+        info.keyPassword = QStringLiteral("secret123");
         info.appName = QStringLiteral("Märchen Buch");
         info.destPath = fTemp.file(QStringLiteral("out folder/Märchen Buch.apk"));
         info.packagePrefix = QStringLiteral("com.zenvo .image");
         info.packageName = QStringLiteral("maerchen");
         info.versionCode = 258;
         info.versionName = QStringLiteral("2.5.8-β");
+    }
+
+    QString build()
+    {
+        TFlipImagePublish publisher(fInput, [this](const QString &text) { fMessages << text; });
         return publisher.PublishApplication(0, QString());
     }
 
     static inline TempFolder *sShared = nullptr;
     static inline QStringList sPictures;
     TempFolder fTemp;
-    TImageInfoPool fPool;
+    TBuildInput fInput;
     QStringList fMessages;
 };
 
@@ -147,7 +128,7 @@ public:
 
 TEST_F(FlipImagePublishTest, BuildsASignedAlignedBookWithThumbnails)
 {
-    UserConfig().setShowThumbnail(true);
+    fInput.showThumbnail = true;
     const QString apk = build();
     EXPECT_EQ(apk, fTemp.file(QStringLiteral("out folder/Märchen Buch.apk")));
 
@@ -197,10 +178,9 @@ TEST_F(FlipImagePublishTest, WithoutThumbnailsTheListSaysSo)
 
 TEST_F(FlipImagePublishTest, PicturesConvertedInParallelEqualThoseConvertedOneByOne)
 {
-    UserConfig().setShowThumbnail(true);
+    fInput.showThumbnail = true;
     for (int copy = 0; copy < 3; ++copy) // enough pictures that both cores take some
-        for (const QString &picture : sPictures)
-            fPool.put(std::make_unique<TImageInfo>(picture));
+        fInput.pictures += sPictures;
     const auto assets = [](const QString &apk) {
         std::map<QString, QByteArray> result;
         for (const auto &[name, entry] : ReadApk(apk))
@@ -222,26 +202,30 @@ TEST_F(FlipImagePublishTest, PicturesConvertedInParallelEqualThoseConvertedOneBy
 TEST_F(FlipImagePublishTest, FailuresRaiseTheirMessageAndLeaveTheDestinationAlone)
 {
     const QString destination = fTemp.write(QStringLiteral("out folder/Märchen Buch.apk"), "the old book");
+    const TBuildInput base = fInput;
     const struct {
-        std::function<void(FlipImagePublishTest &)> arrange;
+        std::function<void(TBuildInput &)> arrange;
         QString expected;
-        QString keyPassword;
+        QString details;
     } cases[] = {
-        {[](FlipImagePublishTest &t) { t.fPool.put(std::make_unique<TImageInfo>(QStringLiteral("/no/such/picture.jpg"))); },
-         LangFormat(lang::lsBuildFileMissing, {QStringLiteral("/no/such/picture.jpg")}), QStringLiteral("secret123")},
-        {[](FlipImagePublishTest &) { UserConfig().setApplicationIcon(QStringLiteral("/no/such/icon.png")); },
-         LangFormat(lang::lsBuildFileMissing, {QStringLiteral("/no/such/icon.png")}), QStringLiteral("secret123")},
-        {[](FlipImagePublishTest &) {}, QStringLiteral("jarsigner error"), QStringLiteral("wrong-password")},
+        {[](TBuildInput &in) { in.pictures << QStringLiteral("/no/such/picture.jpg"); },
+         LangFormat(lang::lsBuildFileMissing, {QStringLiteral("/no/such/picture.jpg")}), {}},
+        {[](TBuildInput &in) { in.applicationIcon = QStringLiteral("/no/such/icon.png"); },
+         LangFormat(lang::lsBuildFileMissing, {QStringLiteral("/no/such/icon.png")}), {}},
+        {[](TBuildInput &in) { in.publishInfo.keyPassword = QStringLiteral("wrong-password"); },
+         LangFormat(lang::lsSignFailed, {QStringLiteral("The password of the key \"books\" is wrong. Enter the password the key was created with.")}), QStringLiteral("jarsigner error")},
+        {[](TBuildInput &in) { in.publishInfo.packageName = QStringLiteral("my-book"); },
+         LangText(lang::lsManifestToolFailed), QStringLiteral("ManifestException")},
     };
     for (const auto &c : cases) {
-        resetPictures();
-        UserConfig().setApplicationIcon(QString());
-        c.arrange(*this);
+        fInput = base;
+        c.arrange(fInput);
         try {
-            build(c.keyPassword);
+            build();
             ADD_FAILURE() << "no error for " << c.expected.toStdString();
         } catch (const EAppError &error) {
-            EXPECT_TRUE(error.message().contains(c.expected)) << error.message().toStdString() << " / " << c.expected.toStdString();
+            EXPECT_EQ(error.message(), c.expected);
+            EXPECT_TRUE(error.details().contains(c.details)) << error.details().toStdString();
         }
         EXPECT_EQ(ReadAll(destination), QByteArray("the old book"));
     }

@@ -13,5 +13,7 @@ enum class TPngMode {
 
 // Encodes the image (RGB, or RGBA when it has an alpha channel) as PNG bytes; empty on failure.
 QByteArray EncodePng(const QImage &image, TPngMode mode = TPngMode::pictures);
-// Writes the PNG file atomically; false when encoding or writing fails.
-bool WritePng(const QImage &image, const QString &path, TPngMode mode = TPngMode::pictures);
+// Writes the PNG file atomically, encoding as it writes, so a large picture needs little memory
+// beside itself; the bytes are EncodePng's. False when encoding or writing fails; when writing
+// was the cause, `writeError` receives the system's error text.
+bool WritePng(const QImage &image, const QString &path, TPngMode mode = TPngMode::pictures, QString *writeError = nullptr);

@@ -50,3 +50,20 @@ TEST(PngWriter, WritesAtomicallyAndReportsFailure)
     EXPECT_FALSE(WritePng(image, temp.file(QStringLiteral("missing/a.png"))));
     EXPECT_FALSE(WritePng(QImage(), temp.file(QStringLiteral("b.png"))));
 }
+
+TEST(PngWriter, WritesTheEncodedBytesAcrossBandsAndDataChunks)
+{
+    // Large enough for many bands of rows and several 1 MiB data chunks.
+    const QImage image = Noisy(1500, 1100, QImage::Format_ARGB32, 9);
+    const QByteArray png = EncodePng(image);
+    EXPECT_GT(png.count("IDAT"), 1);
+    testsupport::TempFolder temp;
+    QString error;
+    ASSERT_TRUE(WritePng(image, temp.file(QStringLiteral("a.png")), TPngMode::pictures, &error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(testsupport::ReadAll(temp.file(QStringLiteral("a.png"))), png);
+    EXPECT_EQ(QImage::fromData(png, "png").convertToFormat(QImage::Format_ARGB32), image);
+
+    EXPECT_FALSE(WritePng(image, temp.file(QStringLiteral("missing/a.png")), TPngMode::pictures, &error));
+    EXPECT_FALSE(error.isEmpty()); // the system's reason
+}

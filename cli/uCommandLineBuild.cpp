@@ -2,10 +2,8 @@
 
 #include "AppErrors.h"
 #include "AppUtils.h"
-#include "uApkCertificate.h"
+#include "uBuildJob.h"
 #include "uCommandLineOptions.h"
-#include "uFlipImagePublish.h"
-#include "uImageInfoPool.h"
 #include "uKeyTool.h"
 #include "uLangIds.h"
 #include "uLanguage.h"
@@ -13,11 +11,11 @@
 #include "uProjectFile.h"
 #include "uPublishChecks.h"
 #include "uTerminal.h"
-#include "uUserConfig.h"
+#include "uInterrupt.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QEventLoop>
 #include <cstdio>
 
 namespace {
@@ -168,26 +166,10 @@ void PrepareKeyStore(const TBuildRequest &request, const TBuildPlan &plan, const
         throw EAppError(LangText(lang::lsWrongPassword));
 }
 
-QString Build(const TBuildRequest &request, const TBuildPlan &plan, const TPasswords &passwords)
+TBuildInput InputOf(const TBuildRequest &request, const TBuildPlan &plan, const TPasswords &passwords)
 {
-    QTemporaryDir settingsFolder;
-    auto settings = std::make_unique<TUser>(settingsFolder.filePath(QStringLiteral("UserConfig")), nullptr);
-    settings->setApplicationName(plan.identity.appName);
-    settings->setApplicationIcon(plan.icon);
-    settings->setShowThumbnail(plan.thumbnails);
-    settings->setAdmobPublishId(plan.identity.publishId);
-    InitUserConfig(std::move(settings));
-
-    TImageInfoPool pictures;
-    for (const QString &picture : plan.pictures)
-        pictures.put(std::make_unique<TImageInfo>(QFileInfo(picture).absoluteFilePath()));
-    const auto say = [&](const QString &text) {
-        if (!request.quiet)
-            Print(stderr, text);
-    };
-    TFlipImagePublish publisher(&pictures, say);
-    publisher.setPictureProgress([&](int done, int total) { say(QStringLiteral("picture %1 of %2").arg(done).arg(total)); });
-    TPublishInfo &info = publisher.publishInfo();
+    TBuildInput input;
+    TPublishInfo &info = input.publishInfo;
     info.storeFile = plan.keystore;
     info.storePassword = passwords.store;
     info.keyName = plan.alias;
@@ -198,10 +180,39 @@ QString Build(const TBuildRequest &request, const TBuildPlan &plan, const TPassw
     info.packageName = plan.identity.packageName;
     info.versionCode = plan.versionCode;
     info.versionName = plan.identity.versionName;
-    const QString apk = publisher.PublishApplication(plan.identity.withAds ? 1 : 0,
-                                                     plan.identity.withAds ? plan.identity.publishId : QString());
-    ReleaseUserConfig();
-    return apk;
+    input.appType = plan.identity.withAds ? 1 : 0;
+    input.publishId = plan.identity.withAds ? plan.identity.publishId : QString();
+    for (const QString &picture : plan.pictures)
+        input.pictures << QFileInfo(picture).absoluteFilePath();
+    input.applicationIcon = plan.icon;
+    input.showThumbnail = plan.thumbnails;
+    input.applicationName = plan.identity.appName;
+    input.admobPublishId = plan.identity.publishId;
+    input.projectFile = request.projectFile.isEmpty() ? QString() : QFileInfo(request.projectFile).absoluteFilePath();
+    return input;
+}
+
+// Runs the build job to its end; Ctrl+C cancels it, and the job cleans up before it ends.
+TBuildResult RunBuild(const TBuildInput &input, bool quiet)
+{
+    TBuildJob job;
+    TInterruptWatcher interrupt;
+    QEventLoop loop;
+    TBuildResult result;
+    QObject::connect(&interrupt, &TInterruptWatcher::interrupted, &job, &TBuildJob::cancel);
+    if (!quiet) {
+        QObject::connect(&job, &TBuildJob::message, [](const QString &text) { Print(stderr, text); });
+        QObject::connect(&job, &TBuildJob::pictureProgress, [](int done, int total) {
+            Print(stderr, QStringLiteral("picture %1 of %2").arg(done).arg(total));
+        });
+    }
+    QObject::connect(&job, &TBuildJob::finished, &loop, [&](const TBuildResult &finished) {
+        result = finished;
+        loop.quit();
+    });
+    job.start(input);
+    loop.exec();
+    return result;
 }
 
 } // namespace
@@ -228,20 +239,28 @@ int RunCommandLineBuild(const QStringList &arguments)
     try {
         const TBuildRequest &request = parsed.request;
         const TBuildPlan plan = MakePlan(request);
+        if (const QString clash = DestinationClash(InputOf(request, plan, {})); !clash.isEmpty())
+            throw EUsage{clash};
         const TPasswords passwords = AskPasswords(request.newKeystore);
         PrepareKeyStore(request, plan, passwords);
-        const QString apk = Build(request, plan, passwords);
-        Print(stdout, apk);
-        Print(stdout, QStringLiteral("SHA-256 certificate fingerprint: ") + SigningCertificateFingerprint(apk));
+        const TBuildResult result = RunBuild(InputOf(request, plan, passwords), request.quiet);
+        if (result.cancelled) {
+            Print(stderr, result.message);
+            return 130;
+        }
+        if (!result.ok)
+            throw EAppError(result.message, result.details);
+        Print(stdout, result.apkPath);
+        Print(stdout, QStringLiteral("SHA-256 certificate fingerprint: ") + result.certificateSha256);
         return 0;
     } catch (const EUsage &usage) {
         Print(stderr, usage.message);
         return 2;
     } catch (const EAppError &error) {
-        ReleaseUserConfig();
         Print(stderr, error.message());
         if (!error.details().isEmpty())
-            Print(stderr, error.details());
+            Print(stderr, parsed.request.verbose ? error.details()
+                                                 : QStringLiteral("Run with --verbose to see the tool's report."));
         return 1;
     }
 }

@@ -3,6 +3,8 @@
 #include "AppUtils.h"
 #include "uLangIds.h"
 
+#include <QRegularExpression>
+
 bool IsValidPackagePrefix(const QString &text)
 {
     return text.contains(QLatin1Char('.')) && !text.startsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('.')) &&
@@ -19,9 +21,18 @@ bool ContainsDigit(const QString &text)
 
 bool StartsWithDigit(const QString &text) { return !text.isEmpty() && text.front() >= u'0' && text.front() <= u'9'; }
 
+bool IsValidAndroidPackage(const QString &fullName)
+{
+    constexpr qsizetype MaxLength = 127; // the resource table's name field, less its terminating 0
+    static const QRegularExpression rule(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z][A-Za-z0-9_]*(\\.[A-Za-z][A-Za-z0-9_]*)+")));
+    return fullName.size() <= MaxLength && rule.match(fullName).hasMatch();
+}
+
 int FirstFailingCheck(const TAppIdentity &identity)
 {
     const QChar blank = QLatin1Char(' ');
+    const QString fullName = QString(identity.packagePrefix).remove(blank) + u'.' + identity.packageName;
     const struct {
         bool fails;
         int entry;
@@ -36,6 +47,7 @@ int FirstFailingCheck(const TAppIdentity &identity)
         {identity.packageName.isEmpty(), lang::lsNoPackageName},
         {identity.packageName.contains(blank), lang::lsBlanksNotAllowed},
         {StartsWithDigit(identity.packageName), lang::lsPackageNameStartsWithDigit},
+        {!IsValidAndroidPackage(fullName), lang::lsPackageNameRule},
         {identity.versionName.isEmpty(), lang::lsNoVersionName},
         {identity.withAds && identity.publishId.isEmpty(), lang::lsNoAdmobPublishId},
     };

@@ -23,6 +23,7 @@ struct TBuildRequest {
     std::optional<bool> thumbnails;
     std::optional<QString> adsPublisherId;
     bool quiet = false;
+    bool verbose = false;         // print a failed tool's report too
 };
 
 struct TParsedArguments {

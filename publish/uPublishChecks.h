@@ -18,6 +18,9 @@ struct TAppIdentity {
 bool IsValidPackagePrefix(const QString &text); // three dot-separated, non-empty parts
 bool ContainsDigit(const QString &text);
 bool StartsWithDigit(const QString &text);
+// Android's rule for a whole package name: two or more dot-separated parts, each an ASCII letter
+// followed by ASCII letters, digits or "_"; at most 127 characters, what the manifest tool takes.
+bool IsValidAndroidPackage(const QString &fullName);
 
 // The language entry of the first failing check, or 0 when every check passes.
 int FirstFailingCheck(const TAppIdentity &identity);

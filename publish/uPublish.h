@@ -9,13 +9,14 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
-class TImageInfoPool;
-
-class TPublishInfo : public QObject {
-    Q_OBJECT
+// The settings of one build.
+struct TPublishInfo {
+    Q_GADGET
     Q_PROPERTY(QString storeFile MEMBER storeFile)
     Q_PROPERTY(QString storePassword MEMBER storePassword)
     Q_PROPERTY(QString keyName MEMBER keyName)
@@ -42,49 +43,78 @@ public:
     QString FullPackageName() const;
 };
 
+// Everything a build reads, copied before it starts: nothing the user changes meanwhile, and no
+// global setting, reaches a running build.
+struct TBuildInput {
+    TPublishInfo publishInfo;
+    int appType = 0;          // 0 the plain book, 1 the variant prepared for advertising
+    QString publishId;        // the publisher id handed to the manifest; empty for the plain book
+    QStringList pictures;     // full paths, in book order
+    QString applicationIcon;  // empty: the default icon beside the program
+    bool showThumbnail = false;
+    QString applicationName;  // written into the book's settings
+    QString admobPublishId;   // the stored publisher id, written into the book's settings
+    QString projectFile;      // the project the build came from, if any; never overwritten
+};
+
 using TPublishMessage = std::function<void(const QString &text)>;
 
 class TPublish {
 public:
-    // `userData` holds the pictures to build; the driver does not own it. `procMessage` may be
-    // empty. It is called on the thread that runs the build.
-    TPublish(const TImageInfoPool *userData, TPublishMessage procMessage);
+    // `procMessage` may be empty; it is called on the thread that runs the build.
+    explicit TPublish(TBuildInput input, TPublishMessage procMessage = {});
     virtual ~TPublish();
     TPublish(const TPublish &) = delete;
     TPublish &operator=(const TPublish &) = delete;
 
-    TPublishInfo &publishInfo() { return fPublishInfo; }
+    TPublishInfo &publishInfo() { return fInput.publishInfo; }
+    const TBuildInput &input() const { return fInput; }
+    // A stop request ends the build between steps, between pictures and inside a running tool;
+    // the build then raises ECancelled, with its staging folder removed.
+    void setStopToken(std::stop_token stop) { fStop = std::move(stop); }
+
     // Runs the whole build and returns the destination path.
     QString PublishApplication(int appType, const QString &publishId);
 
-    // A picture read upright (its EXIF orientation applied); null when it cannot be decoded.
+    // A picture read upright (its EXIF orientation applied). Null for a HEIF or AVIF picture,
+    // which Android shows and no decoder of ours reads. Raises string 70 when the file is
+    // missing, 115 when it does not decode, 116 when it is too large (see TPictureReader).
     static QImage ReadPicture(const QString &path);
     // Converts a picture into the format the destination's extension asks for (PNG unless
-    // ".jpg"/".jpeg"), falling back to a plain copy. Raises string 70 when the source is missing.
+    // ".jpg"/".jpeg"); a HEIF or AVIF picture is copied unchanged. Raises as ReadPicture does,
+    // and string 117 when the destination cannot be written; false when encoding fails.
     // `decoded`, when given, is the source already read with ReadPicture.
     static bool TryConvertImage(const QString &source, const QString &destination, const QImage *decoded = nullptr);
-    // TryConvertImage, raising string 95 when it fails.
+    // TryConvertImage, raising string 95 when it returns false.
     static void ConvertImage(const QString &source, const QString &destination, const QImage *decoded = nullptr);
 
-    // The build's work folder under the temporary folder, with trailing separator.
+    // The build's work folder, with trailing separator.
     static QString BuildWorkFolder();
 
 protected:
     virtual void InitAppSource(int appType);
     virtual void copyResources(const QString &appTempPath, const QString &publishId);
     void PublishMessage(const QString &text) const;
+    // Raises ECancelled once a stop was requested.
+    void CheckStop() const;
+    const std::stop_token &stopToken() const { return fStop; }
 
-    const TImageInfoPool *FuserData;
     std::unique_ptr<TAppResource> FappResource;
 
 private:
+    void Build(const QString &staging, const QString &publishId);
     QString PrepareManifest(const QString &templateFolder, const QString &stagingFolder) const;
     void UpdateManifest(const QString &templateFolder, const QString &stagingFolder, const QString &publishId) const;
     void SignPackage(const QString &archive) const;
 
-    TPublishInfo fPublishInfo;
+    TBuildInput fInput;
     TPublishMessage FOnPublishMessage;
+    std::stop_token fStop;
 };
+
+// The message that refuses a destination which is also an input of the build (the key store,
+// a picture, the icon or the project file); empty when there is no clash.
+QString DestinationClash(const TBuildInput &input);
 
 // Packs `folder` into an archive named after `destination`'s file inside the folder; entries
 // are relative to the folder, folders are entries, "assets" and "resources.arsc" are stored and

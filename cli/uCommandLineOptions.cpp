@@ -24,6 +24,7 @@ const TOptionSpec OptionSpecs[] = {
     {{QStringLiteral("no-thumbnails")}, {}},
     {{QStringLiteral("ads")}, QStringLiteral("PUBLISHER_ID")},
     {{QStringLiteral("q"), QStringLiteral("quiet")}, {}},
+    {{QStringLiteral("v"), QStringLiteral("verbose")}, {}},
     {{QStringLiteral("h"), QStringLiteral("help")}, {}},
     {{QStringLiteral("version")}, {}},
 };
@@ -57,8 +58,12 @@ QString BuildUsageText()
         "  --thumbnails, --no-thumbnails   whether the book shows a strip of thumbnails\n"
         "  --ads PUBLISHER_ID        build the variant prepared for advertising\n"
         "  -q, --quiet               no progress on standard error\n"
+        "  -v, --verbose             when a tool fails, print its whole report too\n"
         "  -h, --help                this text\n"
         "  --version                 the program's version\n"
+        "\n"
+        "Ctrl+C cancels a build: nothing is left behind and an existing APK stays as it was.\n"
+        "Exit status: 0 built, 1 the build failed, 2 wrong usage, 130 cancelled.\n"
         "\n"
         "Passwords are never taken from the command line: set TESSALY_STORE_PASSWORD (and\n"
         "TESSALY_KEY_PASSWORD when the key's password differs), or type them when asked.\n");
@@ -121,6 +126,7 @@ TParsedArguments ParseBuildArguments(const QStringList &arguments)
     if (parser.isSet(QStringLiteral("ads")))
         r.adsPublisherId = parser.value(QStringLiteral("ads"));
     r.quiet = parser.isSet(QStringLiteral("quiet"));
+    r.verbose = parser.isSet(QStringLiteral("verbose"));
     parsed.action = TParsedArguments::TAction::build;
     return parsed;
 }

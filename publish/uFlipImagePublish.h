@@ -23,14 +23,15 @@ public:
     // The same from a picture already read with ReadPicture; false when it is null.
     static bool MakeThumbnail(const QImage &picture, const QString &destination);
     static void WriteImagesXml(const TImageInfoPool &pool, const QString &filePath);
-    static void WriteAppConfig(const QString &filePath);
+    static void WriteAppConfig(const QString &filePath, const QString &applicationName, const QString &publishId,
+                               bool showThumbnail);
 
 protected:
     void InitAppSource(int appType) override;
     void copyResources(const QString &appTempPath, const QString &publishId) override;
 
 private:
-    static void CopyIcon(const QString &stagingFolder);
+    void CopyIcon(const QString &stagingFolder) const;
     void ConvertPictures(const QString &assets, bool thumbnails) const;
 
     TPictureProgress fPictureProgress;

@@ -1,0 +1,218 @@
+#include "uFlipImagePublish.h"
+
+#include "AppErrors.h"
+#include "AppUtils.h"
+#include "uFlipImageResources.h"
+#include "uImageInfoPool.h"
+#include "uLangIds.h"
+#include "uPictureReader.h"
+#include "uPngWriter.h"
+#include "uResample.h"
+#include "uXmlHelper.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <numeric>
+#include <optional>
+
+namespace {
+
+constexpr int ThumbnailWidth = 40;
+constexpr int ThumbnailHeight = 50;
+
+QString PictureName(int i) { return QStringLiteral("images%1.png").arg(i); }
+QString ThumbnailName(int i) { return QStringLiteral("thumbnail%1.png").arg(i); }
+
+// Pictures converted side by side share this much memory for their pixels.
+constexpr qint64 ConversionBudget = qint64(1) << 30;
+
+// Admits each conversion by the memory it will hold, so that large photos converted side by
+// side stay within a budget. A conversion larger than the whole budget runs alone.
+class TMemoryBudget {
+public:
+    explicit TMemoryBudget(qint64 bytes) : fBytes(bytes) {}
+    void acquire(qint64 bytes)
+    {
+        std::unique_lock lock(fLock);
+        fReleased.wait(lock, [&] { return fInUse == 0 || fInUse + bytes <= fBytes; });
+        fInUse += bytes;
+    }
+    void release(qint64 bytes)
+    {
+        {
+            std::lock_guard lock(fLock);
+            fInUse -= bytes;
+        }
+        fReleased.notify_all();
+    }
+
+private:
+    const qint64 fBytes;
+    qint64 fInUse = 0;
+    std::mutex fLock;
+    std::condition_variable fReleased;
+};
+
+class TBudgetShare {
+public:
+    TBudgetShare(TMemoryBudget &budget, qint64 bytes) : fBudget(budget), fBytes(bytes) { fBudget.acquire(fBytes); }
+    ~TBudgetShare() { fBudget.release(fBytes); }
+    TBudgetShare(const TBudgetShare &) = delete;
+    TBudgetShare &operator=(const TBudgetShare &) = delete;
+
+private:
+    TMemoryBudget &fBudget;
+    const qint64 fBytes;
+};
+
+// The memory a picture's conversion holds at its peak, from its header: the decoded picture,
+// plus either the second copy the reader makes while turning it upright or the 4-byte copy the
+// thumbnail's resampler makes of a picture in another format. The PNG encoder works a few rows
+// at a time. A picture whose header does not tell its size is converted alone.
+qint64 ConversionBytes(const QString &source, bool thumbnails)
+{
+    const TPictureReader header(source);
+    const qint64 decoded = header.pixelBytes();
+    if (decoded < 0)
+        return ConversionBudget;
+    const qint64 pixels = qint64(header.size().width()) * header.size().height();
+    const bool resamplerCopies = header.format() != QImage::Format_RGB32 &&
+                                 header.format() != QImage::Format_ARGB32_Premultiplied;
+    return decoded + std::max(header.turned() ? decoded : 0, thumbnails && resamplerCopies ? pixels * 4 : 0);
+}
+
+} // namespace
+
+void TFlipImagePublish::InitAppSource(int appType)
+{
+    FappResource.reset();
+    if (appType == 0)
+        FappResource = std::make_unique<TFlipImageResource>();
+    else if (appType == 1)
+        FappResource = std::make_unique<TFlipImageAdMobResource>();
+}
+
+void TFlipImagePublish::copyResources(const QString &appTempPath, const QString &publishId)
+{
+    TPublish::copyResources(appTempPath, publishId);
+    CopyIcon(appTempPath);
+    const QString assets = appTempPath + QStringLiteral("assets/");
+    const bool thumbnails = input().showThumbnail;
+    ConvertPictures(assets, thumbnails);
+
+    TImageInfoPool output;
+    for (int i = 0; i < input().pictures.size(); ++i) {
+        TImageInfo *record = output.put(std::make_unique<TImageInfo>());
+        record->setFileInApk(PictureName(i));
+        if (thumbnails)
+            record->setThumbnailPath(ThumbnailName(i));
+    }
+    WriteImagesXml(output, assets + QStringLiteral("images.xml"));
+    WriteAppConfig(assets + QStringLiteral("appconfig.xml"), input().applicationName, input().admobPublishId, thumbnails);
+}
+
+// Every picture is one task; the first failure in picture order is the one raised, and pictures
+// after it are not started. A stop request leaves the pictures not yet started. The tasks share
+// a memory budget, which only decides when each starts: the output is the same in any order.
+void TFlipImagePublish::ConvertPictures(const QString &assets, bool thumbnails) const
+{
+    const QStringList &pictures = input().pictures;
+    const int total = int(pictures.size());
+    std::vector<std::optional<EAppError>> failures(static_cast<size_t>(total));
+    std::atomic<int> firstFailure{INT_MAX};
+    std::atomic<int> done{0};
+    QMutex progressLock;
+    TMemoryBudget budget(ConversionBudget);
+    std::vector<int> indices(static_cast<size_t>(total));
+    std::iota(indices.begin(), indices.end(), 0);
+
+    QtConcurrent::blockingMap(indices, [&](int i) {
+        if (i > firstFailure.load() || stopToken().stop_requested())
+            return;
+        const QString &source = pictures.at(i);
+        try {
+            const TBudgetShare share(budget, ConversionBytes(source, thumbnails));
+            // Waiting for the budget may have outlasted a failure or a stop request.
+            if (i > firstFailure.load() || stopToken().stop_requested())
+                return;
+            // Read once for both the picture and its thumbnail: decoding is a good part of the work.
+            const QImage picture = ReadPicture(source);
+            ConvertImage(source, assets + PictureName(i), &picture);
+            if (thumbnails && !MakeThumbnail(picture, assets + ThumbnailName(i)))
+                throw EAppError(LangFormat(lang::lsBuildThumbnailFailed, {source}));
+        } catch (const EAppError &error) {
+            failures[size_t(i)] = error;
+            for (int seen = firstFailure.load(); i < seen && !firstFailure.compare_exchange_weak(seen, i);)
+                ;
+            return;
+        }
+        const int finished = ++done;
+        if (fPictureProgress) {
+            QMutexLocker lock(&progressLock);
+            fPictureProgress(finished, total);
+        }
+    });
+    CheckStop();
+    if (firstFailure.load() != INT_MAX)
+        throw *failures[size_t(firstFailure.load())];
+}
+
+void TFlipImagePublish::CopyIcon(const QString &stagingFolder) const
+{
+    const QString &icon = input().applicationIcon;
+    const QString source = icon.isEmpty() ? GetExeFolder() + QStringLiteral("default_icon.png") : icon;
+    const QString destination = stagingFolder + QStringLiteral("res/drawable/icon.png");
+    QDir().mkpath(QFileInfo(destination).absolutePath());
+    // The icon is held to the same rules as the pictures: one that does not decode is refused.
+    ConvertImage(source, destination);
+}
+
+bool TFlipImagePublish::MakeThumbnail(const QString &source, const QString &destination)
+{
+    return QFileInfo::exists(source) && MakeThumbnail(ReadPicture(source), destination);
+}
+
+bool TFlipImagePublish::MakeThumbnail(const QImage &picture, const QString &destination)
+{
+    const QImage thumbnail = ResampleHermite(picture, ThumbnailWidth, ThumbnailHeight);
+    if (thumbnail.isNull())
+        return false;
+    QString writeError;
+    if (WritePng(thumbnail, destination, TPngMode::maximum, &writeError))
+        return true;
+    if (!writeError.isEmpty())
+        throw EAppError(LangFormat(lang::lsBuildWriteFailed,
+                                   {QDir::toNativeSeparators(QFileInfo(destination).absolutePath()), writeError}));
+    return false;
+}
+
+void TFlipImagePublish::WriteImagesXml(const TImageInfoPool &pool, const QString &filePath)
+{
+    TXmlHelper xml(filePath, xhm_write_file);
+    xml.CreateRoot(QStringLiteral("images"));
+    for (const TImageInfo *record : pool.list()) {
+        QDomElement image = xml.AddEmptyNodeToRoot(QStringLiteral("image"));
+        xml.AddValue(image, record->fileInApk());
+        xml.AddAttribute(image, QStringLiteral("thumbnail"), record->thumbnailPath());
+    }
+    xml.Close();
+}
+
+void TFlipImagePublish::WriteAppConfig(const QString &filePath, const QString &applicationName,
+                                       const QString &publishId, bool showThumbnail)
+{
+    TXmlHelper xml(filePath, xhm_write_file);
+    xml.CreateRoot(QStringLiteral("application"));
+    xml.AddNodeWithValueToRoot(QStringLiteral("applicationName"), applicationName);
+    xml.AddNodeWithValueToRoot(QStringLiteral("publishId"), publishId);
+    xml.AddNodeWithValueToRoot(QStringLiteral("showThumbnail"),
+                               showThumbnail ? QStringLiteral("True") : QStringLiteral("False"));
+    xml.Close();
+}

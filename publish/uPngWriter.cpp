@@ -1,0 +1,235 @@
+#include "uPngWriter.h"
+
+#include <QSaveFile>
+#include <QtEndian>
+#include <algorithm>
+#include <cstdlib>
+#include <zlib.h>
+
+namespace {
+
+constexpr qsizetype IdatChunkSize = 1 << 20;
+
+quint8 Paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return quint8(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Filters one row with filter `Type` into `out`; returns the sum of the bytes taken as signed
+// values, the usual measure of how well the row will compress. One instance per filter keeps
+// the inner loop free of branches.
+template <int Type>
+inline quint8 Predict(int a, int b, int c)
+{
+    if constexpr (Type == 1)
+        return quint8(a);
+    else if constexpr (Type == 2)
+        return quint8(b);
+    else if constexpr (Type == 3)
+        return quint8((a + b) / 2);
+    else if constexpr (Type == 4)
+        return Paeth(a, b, c);
+    else
+        return 0;
+}
+
+template <int Type>
+quint64 FilterRow(const quint8 *row, const quint8 *above, qsizetype length, int bpp, quint8 *out)
+{
+    quint64 cost = 0;
+    const auto put = [&](qsizetype i, int a, int c) {
+        const quint8 value = quint8(row[i] - Predict<Type>(a, above[i], c));
+        out[i] = value;
+        cost += quint64(std::abs(int(qint8(value))));
+    };
+    // The first pixel has no left neighbour; the rest of the loop needs no test for it.
+    for (qsizetype i = 0; i < std::min<qsizetype>(bpp, length); ++i)
+        put(i, 0, 0);
+    for (qsizetype i = bpp; i < length; ++i)
+        put(i, row[i - bpp], above[i - bpp]);
+    return cost;
+}
+
+using TFilter = quint64 (*)(const quint8 *, const quint8 *, qsizetype, int, quint8 *);
+constexpr TFilter Filters[] = {FilterRow<0>, FilterRow<1>, FilterRow<2>, FilterRow<3>, FilterRow<4>};
+
+// Filters `row` into `out`, prefixed by its filter type, with the filter that minimises the
+// row's cost.
+void FilterBest(const quint8 *row, const quint8 *above, qsizetype length, int bpp, quint8 *out, quint8 *candidate)
+{
+    quint64 best = Filters[0](row, above, length, bpp, out + 1);
+    out[0] = 0;
+    for (int type = 1; type <= 4; ++type) {
+        const quint64 cost = Filters[type](row, above, length, bpp, candidate);
+        if (cost < best) {
+            best = cost;
+            out[0] = quint8(type);
+            std::copy(candidate, candidate + length, out + 1);
+        }
+    }
+}
+
+void AppendChunk(QByteArray &png, const char *type, const char *data, qsizetype length)
+{
+    char header[8];
+    qToBigEndian<quint32>(quint32(length), header);
+    std::copy(type, type + 4, header + 4);
+    png.append(header, 8);
+    png.append(data, length);
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(header + 4), 4);
+    if (length > 0)
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(length));
+    char trailer[4];
+    qToBigEndian<quint32>(quint32(crc), trailer);
+    png.append(trailer, 4);
+}
+
+class TDeflater {
+public:
+    TDeflater() = default;
+    TDeflater(const TDeflater &) = delete;
+    TDeflater &operator=(const TDeflater &) = delete;
+    ~TDeflater()
+    {
+        if (fOpen)
+            deflateEnd(&stream);
+    }
+    // Run-length matching suits filtered photographs and flat drawings alike: on the books we
+    // measured it was both smaller and several times faster than full string matching.
+    bool open(TPngMode mode)
+    {
+        const bool pictures = mode == TPngMode::pictures;
+        fOpen = deflateInit2(&stream, pictures ? 1 : 9, Z_DEFLATED, 15, 9, pictures ? Z_RLE : Z_DEFAULT_STRATEGY) == Z_OK;
+        return fOpen;
+    }
+    z_stream stream{};
+
+private:
+    bool fOpen = false;
+};
+
+// Encodes the picture a band of rows at a time and hands each piece of the file to `sink` as it
+// is ready, so that a large picture is never held a second time, converted, filtered or
+// compressed. The compressed stream does not depend on how its input is portioned, so the bytes
+// are those of encoding the whole picture at once.
+template <typename Sink>
+bool StreamPng(const QImage &source, TPngMode mode, Sink &&sink)
+{
+    if (source.isNull())
+        return false;
+    TDeflater deflater;
+    if (!deflater.open(mode))
+        return false;
+    z_stream &stream = deflater.stream;
+
+    const bool alpha = source.hasAlphaChannel();
+    const QImage::Format format = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+    const int bpp = alpha ? 4 : 3;
+    const qsizetype length = qsizetype(source.width()) * bpp;
+
+    QByteArray head("\x89PNG\r\n\x1a\n", 8);
+    char header[13];
+    qToBigEndian<quint32>(quint32(source.width()), header);
+    qToBigEndian<quint32>(quint32(source.height()), header + 4);
+    header[8] = 8;                 // bits per channel
+    header[9] = alpha ? 6 : 2;     // RGBA or RGB
+    header[10] = header[11] = header[12] = 0;
+    AppendChunk(head, "IHDR", header, 13);
+    if (!sink(head))
+        return false;
+
+    QByteArray idat(IdatChunkSize, Qt::Uninitialized);
+    QByteArray chunk;
+    const auto startIdat = [&] {
+        stream.next_out = reinterpret_cast<Bytef *>(idat.data());
+        stream.avail_out = uInt(idat.size());
+    };
+    const auto emitIdat = [&](qsizetype size) {
+        chunk.clear();
+        AppendChunk(chunk, "IDAT", idat.constData(), size);
+        startIdat();
+        return sink(chunk);
+    };
+    startIdat();
+
+    const qsizetype stride = length + 1;
+    QByteArray filtered(stride, Qt::Uninitialized);
+    QByteArray candidate(length, Qt::Uninitialized);
+    QByteArray above(length, '\0'); // the row above the first
+    // A few rows at a time: big enough for fast conversion, small beside the picture.
+    const int band = int(std::clamp<qsizetype>((qsizetype(1) << 20) / std::max<qsizetype>(length, 1), 1, 256));
+    for (int top = 0; top < source.height(); top += band) {
+        const QImage rows = source.copy(0, top, source.width(), std::min(band, source.height() - top)).convertToFormat(format);
+        if (rows.isNull())
+            return false;
+        for (int y = 0; y < rows.height(); ++y) {
+            const quint8 *row = rows.constScanLine(y);
+            FilterBest(row, reinterpret_cast<const quint8 *>(above.constData()), length, bpp,
+                       reinterpret_cast<quint8 *>(filtered.data()), reinterpret_cast<quint8 *>(candidate.data()));
+            std::copy(row, row + length, above.data());
+            stream.next_in = reinterpret_cast<Bytef *>(filtered.data());
+            stream.avail_in = uInt(stride);
+            while (stream.avail_in > 0) {
+                if (deflate(&stream, Z_NO_FLUSH) == Z_STREAM_ERROR)
+                    return false;
+                if (stream.avail_out == 0 && !emitIdat(idat.size()))
+                    return false;
+            }
+        }
+    }
+    for (;;) {
+        const int result = deflate(&stream, Z_FINISH);
+        if (result == Z_STREAM_ERROR)
+            return false;
+        if (stream.avail_out == 0 && !emitIdat(idat.size()))
+            return false;
+        if (result == Z_STREAM_END)
+            break;
+    }
+    const qsizetype rest = idat.size() - qsizetype(stream.avail_out);
+    if (rest > 0 && !emitIdat(rest))
+        return false;
+    chunk.clear();
+    AppendChunk(chunk, "IEND", nullptr, 0);
+    return sink(chunk);
+}
+
+} // namespace
+
+QByteArray EncodePng(const QImage &image, TPngMode mode)
+{
+    QByteArray png;
+    const bool done = StreamPng(image, mode, [&](const QByteArray &piece) {
+        png += piece;
+        return true;
+    });
+    return done ? png : QByteArray();
+}
+
+bool WritePng(const QImage &image, const QString &path, TPngMode mode, QString *writeError)
+{
+    if (writeError)
+        writeError->clear();
+    if (image.isNull())
+        return false;
+    QSaveFile file(path);
+    // Unbuffered: the pieces are large already, and a failed write keeps the system's reason,
+    // which a buffered file loses by the time it is committed.
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const bool encoded = written && StreamPng(image, mode, [&](const QByteArray &piece) {
+        // A short write is retried: the retry fails and sets the system's reason.
+        for (qsizetype at = 0; written && at < piece.size();) {
+            const qint64 count = file.write(piece.constData() + at, piece.size() - at);
+            written = count > 0;
+            at += qsizetype(count);
+        }
+        return written;
+    });
+    if (encoded && file.commit())
+        return true;
+    if (writeError && (!written || encoded))
+        *writeError = file.errorString();
+    return false;
+}

@@ -1,0 +1,191 @@
+#include "uPublish.h"
+
+#include "AppErrors.h"
+#include "AppUtils.h"
+#include "uJarSigner.h"
+#include "uLangIds.h"
+#include "uProcess.h"
+#include "uWorkFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+#include <algorithm>
+#include <filesystem>
+
+QString TPublishInfo::FullPackageName() const
+{
+    return QString(packagePrefix).remove(QLatin1Char(' ')) + QLatin1Char('.') + packageName;
+}
+
+TPublish::TPublish(TBuildInput input, TPublishMessage procMessage)
+    : fInput(std::move(input)), FOnPublishMessage(std::move(procMessage))
+{
+}
+
+TPublish::~TPublish() = default;
+
+namespace {
+
+// Patching a manifest takes a second; a tool still running after minutes hangs.
+constexpr std::chrono::seconds ManifestToolTimeout{300};
+
+// The tool confirms what it wrote; silence (a killed runtime, no memory) is no success.
+bool ManifestToolSucceeded(const QString &output)
+{
+    return !JavaToolFailed(output) && output.contains(QStringLiteral("AndroidManifest.xml and resources.arsc written."));
+}
+
+// The same file by identity when both exist (links included), else by path.
+bool SameFile(const QString &a, const QString &b)
+{
+    if (b.isEmpty())
+        return false;
+    std::error_code error;
+    if (std::filesystem::equivalent(QFileInfo(a).filesystemFilePath(), QFileInfo(b).filesystemFilePath(), error))
+        return true;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+} // namespace
+
+QString DestinationClash(const TBuildInput &input)
+{
+    const QString destination = input.publishInfo.destPath;
+    const QString icon = input.applicationIcon.isEmpty() ? GetExeFolder() + QStringLiteral("default_icon.png")
+                                                         : input.applicationIcon;
+    const auto picture = std::find_if(input.pictures.cbegin(), input.pictures.cend(),
+                                      [&](const QString &path) { return SameFile(destination, path); });
+    const QString role = SameFile(destination, input.publishInfo.storeFile) ? QStringLiteral("the key store")
+                         : picture != input.pictures.cend()                 ? QStringLiteral("a picture")
+                         : SameFile(destination, icon)                      ? QStringLiteral("the icon")
+                         : SameFile(destination, input.projectFile)         ? QStringLiteral("the project file")
+                                                                            : QString();
+    return role.isEmpty() ? QString() : LangFormat(lang::lsDestinationIsInput, {destination, role});
+}
+
+QString TPublish::BuildWorkFolder() { return PrivateWorkFolder(); }
+
+void TPublish::InitAppSource(int) {}
+
+void TPublish::copyResources(const QString &appTempPath, const QString &)
+{
+    QDir().mkpath(appTempPath + QStringLiteral("assets"));
+}
+
+void TPublish::PublishMessage(const QString &text) const
+{
+    if (FOnPublishMessage)
+        FOnPublishMessage(text);
+}
+
+void TPublish::CheckStop() const
+{
+    if (fStop.stop_requested())
+        throw ECancelled(LangText(lang::lsBuildCancelled));
+}
+
+QString TPublish::PublishApplication(int appType, const QString &publishId)
+{
+    if (const QString clash = DestinationClash(fInput); !clash.isEmpty())
+        throw EAppError(clash);
+    InitAppSource(appType);
+    if (!FappResource)
+        throw EAppError(QStringLiteral("Unknown app type %1: Tessaly builds app types 0 (plain) and 1 (with ads).").arg(appType));
+    const QString staging = AddTrailingBackslash(BuildWorkFolder() + FappResource->ApplicationFolder());
+    QDir().mkpath(staging);
+    try {
+        Build(staging, publishId);
+    } catch (...) {
+        // A tool ended by the same Ctrl+C that cancelled the build fails in its own words;
+        // the user asked for a cancel, and a cancel leaves nothing behind.
+        if (!fStop.stop_requested())
+            throw;
+        DeleteFolder(staging);
+        throw ECancelled(LangText(lang::lsBuildCancelled));
+    }
+    DeleteFolder(staging);
+    return fInput.publishInfo.destPath;
+}
+
+void TPublish::Build(const QString &staging, const QString &publishId)
+{
+    CheckStop();
+    if (!FappResource->ValidateClasses(1))
+        throw EAppError(LangText(lang::lsBuildTemplateInvalid));
+    if (!FappResource->CopyResources(staging, 1))
+        throw EAppError(LangText(lang::lsBuildCopyResourcesFailed));
+    CheckStop();
+    UpdateManifest(FappResource->getRootPath(), staging, publishId);
+    PublishMessage(LangText(lang::lsProgressManifestDone));
+    PublishMessage(LangText(lang::lsProgressAddingContent));
+    copyResources(staging, publishId);
+    CheckStop();
+    PublishMessage(LangText(lang::lsProgressContentDone));
+    PublishMessage(LangText(lang::lsProgressPacking));
+    const QString archive = ZipFolder(staging, fInput.publishInfo.destPath);
+    if (archive.isEmpty())
+        throw EAppError(LangText(lang::lsBuildPackFailed));
+    CheckStop();
+    PublishMessage(LangFormat(lang::lsProgressSigning, {fInput.publishInfo.storeFile}));
+    PublishMessage(LangText(lang::lsProgressSigningWait));
+    SignPackage(archive);
+}
+
+// The version code goes into a private copy of the template's manifest, one per build, so that
+// two builds running at once never patch each other's copy.
+QString TPublish::PrepareManifest(const QString &templateFolder, const QString &stagingFolder) const
+{
+    QFile source(templateFolder + QStringLiteral("AndroidManifest.xml"));
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray manifest = source.readAll();
+    const int position = FappResource->VersionCodePosition;
+    if (source.error() != QFileDevice::NoError || position < 0 || position + 4 > manifest.size())
+        return {};
+    qToLittleEndian<qint32>(fInput.publishInfo.versionCode, manifest.data() + position);
+    const QString folder = BuildWorkFolder() + QStringLiteral("manifest-") + QDir(stagingFolder).dirName() + QLatin1Char('/');
+    QDir().mkpath(folder);
+    QSaveFile target(folder + QStringLiteral("AndroidManifest.xml"));
+    if (!target.open(QIODevice::WriteOnly) || target.write(manifest) != manifest.size() || !target.commit())
+        return {};
+    return folder;
+}
+
+void TPublish::UpdateManifest(const QString &templateFolder, const QString &stagingFolder, const QString &publishId) const
+{
+    const QString workFolder = PrepareManifest(templateFolder, stagingFolder);
+    if (workFolder.isEmpty())
+        throw EAppError(LangText(lang::lsBuildManifestFailed));
+    const TAppResource &resource = *FappResource;
+    const QStringList arguments = {
+        QDir::fromNativeSeparators(workFolder), QDir::fromNativeSeparators(stagingFolder),
+        fInput.publishInfo.FullPackageName(),         QString::number(resource.PackageIndex),
+        fInput.publishInfo.appName,                   QString::number(resource.AppIndex),
+        fInput.publishInfo.appName,                   QString::number(resource.ShowIndex),
+        fInput.publishInfo.versionName,               QString::number(resource.VersionNameIndex),
+        publishId,                              QString::number(resource.ServiceIndex)};
+    quint32 exitCode = 0;
+    QString output;
+    try {
+        RunAndCapture(JavaCommand.For(QStringLiteral("Manifest.jar"), arguments), exitCode, GetToolsFolder(), output,
+                      {fStop, ManifestToolTimeout});
+    } catch (...) {
+        DeleteFolder(workFolder);
+        throw;
+    }
+    DeleteFolder(workFolder);
+    if (!ManifestToolSucceeded(output))
+        throw EAppError(LangText(lang::lsManifestToolFailed), output);
+}
+
+void TPublish::SignPackage(const QString &archive) const
+{
+    TJarSigner signer;
+    signer.setStopToken(fStop);
+    signer.signApkFile(fInput.publishInfo.storeFile, fInput.publishInfo.storePassword, fInput.publishInfo.keyName,
+                       fInput.publishInfo.keyPassword, archive, fInput.publishInfo.destPath);
+}
+

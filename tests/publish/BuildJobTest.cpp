@@ -1,0 +1,213 @@
+#include "AppErrors.h"
+#include "AppUtils.h"
+#include "BookFixture.h"
+#include "uBuildJob.h"
+#include "uLangIds.h"
+#include "uProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using testsupport::PrepareBookBuilds;
+using testsupport::ReadAll;
+using testsupport::TempFolder;
+
+namespace {
+
+// What a receiver on the test's thread saw, in arrival order.
+struct TSeen {
+    QStringList events;
+    bool offThread = false;
+    int finishedCount = 0;
+    TBuildResult result;
+};
+
+class BuildJobTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        sShared = new TempFolder;
+        PrepareBookBuilds(*sShared);
+        QImage picture(300, 200, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+        picture.save(sShared->file(QStringLiteral("page.png")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete sShared;
+        sShared = nullptr;
+    }
+
+    void SetUp() override
+    {
+        fRealJava = JavaCommand;
+        fInput.pictures = QStringList(8, sShared->file(QStringLiteral("page.png")));
+        fInput.showThumbnail = true;
+        fInput.applicationName = QStringLiteral("Book");
+        TPublishInfo &info = fInput.publishInfo;
+        info.storeFile = sShared->file(QStringLiteral("books.key"));
+        info.storePassword = info.keyPassword = QStringLiteral("secret123");
+        info.keyName = QStringLiteral("books");
+        info.appName = QStringLiteral("Book");
+        info.destPath = fTemp.write(QStringLiteral("Book.apk"), "the old book");
+        info.packagePrefix = QStringLiteral("com.example.books");
+        info.packageName = QStringLiteral("album");
+        fStagingBefore = StagingFolders();
+    }
+    void TearDown() override { JavaCommand = fRealJava; }
+
+    static QStringList StagingFolders()
+    {
+        return QDir(TPublish::BuildWorkFolder()).entryList({QStringLiteral("FlipImage*")}, QDir::Dirs);
+    }
+
+    // The runtime as the build sees it, except that the signer is `signer` (a shell command line).
+    void ReplaceSigner(const QString &signer)
+    {
+        const QString script = fTemp.write(QStringLiteral("java"), QStringLiteral(
+            "#!/bin/sh\n"
+            "# $1 is the heap option, $2 -jar, $3 the tool archive\n"
+            "if [ \"$3\" = JarSigner.jar ]; then %1; fi\n"
+            "exec \"%2\" \"$@\"\n").arg(signer, fRealJava.program).toUtf8());
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        JavaCommand.program = script;
+    }
+
+    // Runs a build to its end; `onEvent` may cancel it when an event arrives.
+    TSeen Run(const std::function<void(TBuildJob &, const QString &event)> &onEvent = {})
+    {
+        TSeen seen;
+        TBuildJob job;
+        QObject receiver;
+        QThread *const testThread = QThread::currentThread();
+        const auto record = [&](const QString &event) {
+            seen.offThread = seen.offThread || QThread::currentThread() != testThread;
+            seen.events << event;
+            if (onEvent)
+                onEvent(job, event);
+        };
+        QObject::connect(&job, &TBuildJob::message, &receiver, record);
+        QObject::connect(&job, &TBuildJob::pictureProgress, &receiver,
+                         [&](int done, int total) { record(QStringLiteral("picture %1/%2").arg(done).arg(total)); });
+        QObject::connect(&job, &TBuildJob::finished, &receiver, [&](const TBuildResult &result) {
+            ++seen.finishedCount;
+            seen.result = result;
+            record(QStringLiteral("finished"));
+        });
+        QSignalSpy finished(&job, &TBuildJob::finished);
+        EXPECT_TRUE(job.start(fInput));
+        EXPECT_FALSE(job.start(fInput)) << "a second build must wait for the first";
+        EXPECT_TRUE(finished.wait(180000));
+        QCoreApplication::processEvents(); // the receiver's own queued copy of `finished`
+        return seen;
+    }
+
+    void ExpectNothingLeft()
+    {
+        EXPECT_EQ(ReadAll(fInput.publishInfo.destPath), QByteArray("the old book"));
+        EXPECT_EQ(StagingFolders(), fStagingBefore);
+        EXPECT_EQ(QDir(fTemp.path()).entryList(QDir::Files), QStringList({QStringLiteral("Book.apk"), QStringLiteral("java")}));
+    }
+
+    static inline TempFolder *sShared = nullptr;
+    TJavaCommand fRealJava;
+    TempFolder fTemp;
+    TBuildInput fInput;
+    QStringList fStagingBefore;
+};
+
+} // namespace
+
+TEST_F(BuildJobTest, ReportsInOrderOnTheReceiversThreadAndEndsOnce)
+{
+    const TSeen seen = Run();
+    ASSERT_TRUE(seen.result.ok) << seen.result.message.toStdString() << seen.result.details.toStdString();
+    EXPECT_FALSE(seen.offThread);
+    EXPECT_EQ(seen.finishedCount, 1);
+    EXPECT_EQ(seen.result.apkPath, fInput.publishInfo.destPath);
+    EXPECT_EQ(seen.result.certificateSha256.size(), 32 * 3 - 1);
+    EXPECT_TRUE(ReadAll(seen.result.apkPath).startsWith("PK"));
+
+    QStringList expected = {LangText(lang::lsProgressManifestDone), LangText(lang::lsProgressAddingContent)};
+    for (int i = 1; i <= 8; ++i)
+        expected << QStringLiteral("picture %1/8").arg(i);
+    expected << LangText(lang::lsProgressContentDone) << LangText(lang::lsProgressPacking)
+             << LangFormat(lang::lsProgressSigning, {fInput.publishInfo.storeFile}) << LangText(lang::lsProgressSigningWait)
+             << QStringLiteral("finished");
+    EXPECT_EQ(seen.events, expected);
+    EXPECT_EQ(StagingFolders(), fStagingBefore);
+}
+
+// Cancelled while pictures convert, and while the signer runs (a stand-in that would take 30 s):
+// the staging folder goes, the old APK stays byte for byte, and the result says cancelled.
+TEST_F(BuildJobTest, CancelLeavesNothingBehindAtEveryMoment)
+{
+    ReplaceSigner(QStringLiteral("exec sleep 30"));
+    const QString moments[] = {QStringLiteral("picture 1/8"), LangText(lang::lsProgressSigningWait)};
+    for (const QString &moment : moments) {
+        QElapsedTimer clock;
+        clock.start();
+        const TSeen seen = Run([&](TBuildJob &job, const QString &event) {
+            if (event == moment)
+                job.cancel();
+        });
+        EXPECT_TRUE(seen.result.cancelled) << moment.toStdString() << ": " << seen.result.message.toStdString();
+        EXPECT_FALSE(seen.result.ok);
+        EXPECT_EQ(seen.result.message, LangText(lang::lsBuildCancelled));
+        EXPECT_LT(clock.elapsed(), 25000) << "the stand-in signer was not stopped";
+        ExpectNothingLeft();
+    }
+}
+
+TEST_F(BuildJobTest, ASignerThatConfirmsNothingFails)
+{
+    const struct {
+        QString signer;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("exit 0"), QStringLiteral("The signing tool ended without a word.")},
+        {QStringLiteral("echo done; exit 0"), QStringLiteral("The signing tool did not confirm the signature.")},
+    };
+    for (const auto &c : cases) {
+        ReplaceSigner(c.signer);
+        const TSeen seen = Run();
+        EXPECT_FALSE(seen.result.ok) << c.signer.toStdString();
+        EXPECT_FALSE(seen.result.cancelled);
+        EXPECT_EQ(seen.result.message, LangFormat(lang::lsSignFailed, {c.reason}));
+        EXPECT_EQ(ReadAll(fInput.publishInfo.destPath), QByteArray("the old book"));
+    }
+}
+
+TEST_F(BuildJobTest, ADestinationThatIsAnInputIsRefusedBeforeAnythingRuns)
+{
+    const QString picture = fTemp.write(QStringLiteral("page.png"), ReadAll(sShared->file(QStringLiteral("page.png"))));
+    const QString project = fTemp.write(QStringLiteral("book.xml"), "<project/>");
+    const QString icon = fTemp.write(QStringLiteral("icon.png"), ReadAll(sShared->file(QStringLiteral("page.png"))));
+    fInput.pictures << picture;
+    fInput.applicationIcon = icon;
+    fInput.projectFile = project;
+    const struct {
+        QString destination;
+        QString role;
+    } cases[] = {
+        {fInput.publishInfo.storeFile, QStringLiteral("the key store")},
+        {fTemp.path() + QStringLiteral("./page.png"), QStringLiteral("a picture")},
+        {icon, QStringLiteral("the icon")},
+        {project, QStringLiteral("the project file")},
+    };
+    for (const auto &c : cases) {
+        const QByteArray before = ReadAll(c.destination);
+        fInput.publishInfo.destPath = c.destination;
+        const TSeen seen = Run();
+        EXPECT_FALSE(seen.result.ok);
+        EXPECT_EQ(seen.result.message, LangFormat(lang::lsDestinationIsInput, {c.destination, c.role}));
+        EXPECT_EQ(seen.events.size(), 1) << "nothing may run before the refusal";
+        EXPECT_EQ(ReadAll(c.destination), before);
+    }
+}

@@ -1,0 +1,260 @@
+#include "AppErrors.h"
+#include "AppUtils.h"
+#include "PictureFixtures.h"
+#include "TestSupport.h"
+#include "uFlipImagePublish.h"
+#include "uKeyTool.h"
+#include "uLangIds.h"
+#include "uLanguage.h"
+#include "uProcess.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zip.h>
+
+using namespace testsupport;
+
+namespace {
+
+constexpr QRgb Red = qRgb(220, 20, 20);
+constexpr QRgb Blue = qRgb(20, 20, 220);
+
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 && std::abs(qBlue(a) - qBlue(b)) < 40;
+}
+
+QImage Noise(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, random.generate() | 0xFF000000u);
+    return image;
+}
+
+// Entry name -> bytes of an archive.
+std::map<QString, QByteArray> ReadApk(const QString &apk)
+{
+    std::map<QString, QByteArray> entries;
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(apk).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(zip, zip_uint64_t(i), 0, &stat);
+        QByteArray bytes(qsizetype(stat.size), '\0');
+        zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        zip_fread(file, bytes.data(), stat.size);
+        zip_fclose(file);
+        entries[QString::fromUtf8(stat.name)] = bytes;
+    }
+    zip_close(zip);
+    return entries;
+}
+
+QSize HeaderSize(const QByteArray &picture)
+{
+    QBuffer buffer;
+    buffer.setData(picture);
+    return QImageReader(&buffer).size();
+}
+
+// The message's text, whatever the reason given as its last argument.
+::testing::AssertionResult IsMessageWithAnyReason(const QString &message, int id, QVariantList args)
+{
+    const QString mark = QStringLiteral("\x1f");
+    const QStringList around = LangFormat(id, args << mark).split(mark);
+    if (around.size() == 2 && message.startsWith(around[0]) && message.endsWith(around[1]) &&
+        message.size() > around[0].size() + around[1].size())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << message.toStdString();
+}
+
+QString SystemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// Files written past `bytes` fail with EFBIG, as on a full disk; also for root.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &fSaved);
+        fSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = fSaved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &fSaved);
+        std::signal(SIGXFSZ, fSignal);
+    }
+
+private:
+    rlimit fSaved{};
+    void (*fSignal)(int) = nullptr;
+};
+
+class PictureConversion : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        LoadLanguageStrings(LangStrings, LangStringCount - 1, GetExeFolder() + QStringLiteral("Language/English.lng"),
+                            QStringLiteral("Strings"));
+        FindJre();
+        sShared = new TempFolder;
+        TKeyTool keyTool;
+        keyTool.setKeyPath(sShared->file(QStringLiteral("books.key")));
+        keyTool.setKeyPassword(QStringLiteral("secret123"));
+        keyTool.setCreatorName(QStringLiteral("Test Books"));
+        keyTool.CreateKey();
+        sGood = sShared->write(QStringLiteral("good.png"), Encoded(Filled(50, 70, Blue), "png"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete sShared;
+        sShared = nullptr;
+    }
+
+    void SetUp() override
+    {
+        fInput.applicationName = QStringLiteral("Book");
+        fInput.pictures = {sGood};
+        TPublishInfo &info = fInput.publishInfo;
+        info.storeFile = sShared->file(QStringLiteral("books.key"));
+        info.storePassword = QStringLiteral("secret123");
+        info.keyName = QStringLiteral("books");
+        info.keyPassword = QStringLiteral("secret123");
+        info.appName = QStringLiteral("Book");
+        info.destPath = fTemp.file(QStringLiteral("out/Book.apk"));
+        info.packagePrefix = QStringLiteral("com.example");
+        info.packageName = QStringLiteral("book");
+    }
+
+    QString build() const { return TFlipImagePublish(fInput).PublishApplication(0, QString()); }
+
+    static inline TempFolder *sShared = nullptr;
+    static inline QString sGood;
+    TempFolder fTemp;
+    TBuildInput fInput;
+};
+
+} // namespace
+
+TEST_F(PictureConversion, BrokenPicturesAndIconsFailTheBuildNamingTheFile)
+{
+    const QByteArray png = Encoded(Noise(120, 90), "png");
+    const QByteArray heif = HeifLike();
+    const QString bomb = fTemp.write(QStringLiteral("in/bomb.png"), PngDeclaring(60000, 60000));
+    const struct {
+        QString path;
+        QString exactly; // empty: string 115 with any reason
+    } cases[] = {
+        {fTemp.write(QStringLiteral("in/x.jpg"), {}), {}},
+        {fTemp.write(QStringLiteral("in/.jpg"), "These are my holiday notes, not a picture.\n"), {}},
+        {bomb, LangFormat(lang::lsBuildPictureTooLarge, {bomb, 60000, 60000, 268})},
+        {fTemp.write(QStringLiteral("in/truncated.png"), png.left(png.size() / 2)), {}},
+        {fTemp.write(QStringLiteral("in/truncated.heic"), heif.left(heif.size() - 50)), {}},
+        {fTemp.write(QStringLiteral("in/brands-only.heic"), heif.left(24)), {}},
+    };
+    const TBuildInput base = fInput;
+    for (const auto &c : cases) {
+        for (const bool asIcon : {false, true}) {
+            SCOPED_TRACE(c.path.toStdString() + (asIcon ? " as the icon" : " as a picture"));
+            fInput = base;
+            fInput.showThumbnail = true;
+            if (asIcon)
+                fInput.applicationIcon = c.path;
+            else
+                fInput.pictures << c.path;
+            try {
+                build();
+                ADD_FAILURE() << "built";
+            } catch (const EAppError &error) {
+                if (c.exactly.isEmpty())
+                    EXPECT_TRUE(IsMessageWithAnyReason(error.message(), lang::lsBuildNotAPicture, {c.path}));
+                else
+                    EXPECT_EQ(error.message(), c.exactly);
+            }
+            EXPECT_TRUE(QDir(fTemp.file(QStringLiteral("out"))).entryList({QStringLiteral("*.apk")}).isEmpty());
+        }
+    }
+}
+
+TEST_F(PictureConversion, HeifPictureGoesIntoTheBookUnchanged)
+{
+    fInput.pictures << fTemp.write(QStringLiteral("in/photo.heic"), HeifLike());
+    const auto entries = ReadApk(build());
+    EXPECT_EQ(entries.at(QStringLiteral("assets/images1.png")), HeifLike());
+    EXPECT_EQ(HeaderSize(entries.at(QStringLiteral("assets/images0.png"))), QSize(50, 70));
+}
+
+TEST_F(PictureConversion, WriteFailuresNameTheFolderAndTheSystemsReason)
+{
+    const QString picture = fTemp.write(QStringLiteral("in/noise.png"), Encoded(Noise(300, 300), "png"));
+    const QString heif = fTemp.write(QStringLiteral("in/photo.heic"), HeifLike());
+    const QString blocker = fTemp.write(QStringLiteral("blocker"), "a file where a folder should be");
+    const QString folder = fTemp.file(QStringLiteral("full"));
+    QDir().mkpath(folder);
+    const struct {
+        const char *what;
+        std::function<void()> write;
+        QString folder;
+        int error;
+        rlim_t sizeLimit; // 0: none
+    } cases[] = {
+        {"png", [&] { TPublish::ConvertImage(picture, blocker + QStringLiteral("/images0.png")); }, blocker, ENOTDIR, 0},
+        {"jpeg", [&] { TPublish::ConvertImage(picture, blocker + QStringLiteral("/images0.jpg")); }, blocker, ENOTDIR, 0},
+        {"copy", [&] { TPublish::ConvertImage(heif, blocker + QStringLiteral("/images0.png")); }, blocker, ENOTDIR, 0},
+        {"thumbnail", [&] { TFlipImagePublish::MakeThumbnail(QImage(picture), blocker + QStringLiteral("/t.png")); },
+         blocker, ENOTDIR, 0},
+        {"png, disk full", [&] { TPublish::ConvertImage(picture, folder + QStringLiteral("/images0.png")); }, folder, EFBIG, 16384},
+        {"jpeg, disk full", [&] { TPublish::ConvertImage(picture, folder + QStringLiteral("/images0.jpg")); }, folder, EFBIG, 16384},
+        {"copy, disk full", [&] { TPublish::ConvertImage(heif, folder + QStringLiteral("/images0.png")); }, folder, EFBIG, 100},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            std::optional<TFileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit.emplace(c.sizeLimit);
+            c.write();
+            ADD_FAILURE() << "written";
+        } catch (const EAppError &error) {
+            EXPECT_EQ(error.message(), LangFormat(lang::lsBuildWriteFailed, {c.folder, SystemError(c.error)}));
+        }
+        EXPECT_TRUE(QDir(folder).isEmpty()) << "no partial file is left";
+    }
+}
+
+TEST_F(PictureConversion, BigPhotosBuildUprightWithThumbnails)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "decoding and encoding 150 million pixels under AddressSanitizer takes minutes and gigabytes";
+#endif
+    // 100 million pixels, and a 50-megapixel camera's photo taken with the camera turned.
+    const QString big = fTemp.write(QStringLiteral("in/big.jpg"), Encoded(Filled(12000, 8334, Red), "jpeg"));
+    const QString turned = fTemp.write(QStringLiteral("in/turned.jpg"), JpegWithOrientation(Halves(8160, 6120, Red, Blue), 6));
+    fInput.pictures = {big, turned};
+    fInput.showThumbnail = true;
+    const auto entries = ReadApk(build());
+    EXPECT_EQ(HeaderSize(entries.at(QStringLiteral("assets/images0.png"))), QSize(12000, 8334));
+    EXPECT_EQ(HeaderSize(entries.at(QStringLiteral("assets/images1.png"))), QSize(6120, 8160));
+    const QImage thumbnail = QImage::fromData(entries.at(QStringLiteral("assets/thumbnail1.png")));
+    ASSERT_EQ(thumbnail.size(), QSize(40, 50));
+    EXPECT_TRUE(Near(thumbnail.pixel(20, 5), Red));   // the left half shows on top
+    EXPECT_TRUE(Near(thumbnail.pixel(20, 45), Blue));
+    EXPECT_EQ(QImage::fromData(entries.at(QStringLiteral("assets/thumbnail0.png"))).size(), QSize(40, 50));
+}

@@ -1,0 +1,189 @@
+#include "TestSupport.h"
+#include "uKeyTool.h"
+#include "uKeyToolJob.h"
+#include "uLangIds.h"
+#include "uLanguage.h"
+#include "uProcess.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Password = QStringLiteral("job pass \"1\"");
+
+// The next result the job sent, waiting for it when none has come yet.
+TKeyToolResult NextResult(QSignalSpy &spy)
+{
+    if (spy.isEmpty() && !spy.wait(120000)) {
+        ADD_FAILURE() << "the job sent no result";
+        return {};
+    }
+    return spy.takeFirst().at(0).value<TKeyToolResult>();
+}
+
+} // namespace
+
+class KeyToolJobTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        FindJre();
+        LoadLanguageStrings(LangStrings, LangStringCount - 1, TESSALY_RUNTIME_DIR "/Language/English.lng",
+                            QStringLiteral("Strings"));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(LangText(lang::lsKeyToolReadFailed).isEmpty()) << "the language file was not loaded";
+    }
+
+    // A store made directly, for the tests that read one.
+    QString MakeStore()
+    {
+        TKeyTool tool;
+        tool.setKeyPath(fFolder.file(QStringLiteral("Made.key")));
+        tool.setKeyPassword(Password);
+        tool.setCreatorName(QStringLiteral("Ann"));
+        tool.CreateKey();
+        return tool.KeyPath();
+    }
+
+    testsupport::TempFolder fFolder;
+    TKeyToolJob fJob;
+    QSignalSpy fSpy{&fJob, &TKeyToolJob::finished};
+};
+
+TEST_F(KeyToolJobTest, CreatesThenListsWithEachResultSentOnceOnTheCallersThread)
+{
+    QList<QThread *> threads;
+    QObject::connect(&fJob, &TKeyToolJob::finished, [&threads] { threads.append(QThread::currentThread()); });
+
+    TNewKeyStore store;
+    store.keyPath = fFolder.file(QStringLiteral("B\u00fccher Store.key"));
+    store.keyPassword = Password;
+    store.validity = 2;
+    store.creatorName = QStringLiteral("Ann Lee");
+    store.countryCode = QStringLiteral("DE");
+    ASSERT_TRUE(fJob.startCreate(store));
+    EXPECT_TRUE(fJob.isRunning());
+    const TKeyToolResult created = NextResult(fSpy);
+    EXPECT_TRUE(created.ok) << created.message.toStdString() << created.details.toStdString();
+    EXPECT_EQ(created.keys, QStringList{QStringLiteral("b\u00fccher store")});
+    EXPECT_FALSE(fJob.isRunning());
+
+    ASSERT_TRUE(fJob.startListKeys(store.keyPath, Password));
+    const TKeyToolResult listed = NextResult(fSpy);
+    EXPECT_TRUE(listed.ok) << listed.message.toStdString() << listed.details.toStdString();
+    EXPECT_EQ(listed.keys, created.keys);
+
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fSpy.isEmpty());
+    EXPECT_EQ(threads, (QList<QThread *>{QThread::currentThread(), QThread::currentThread()}));
+}
+
+TEST_F(KeyToolJobTest, WrongPasswordsAreAnswersAndAnUnreadableStoreIsAFailure)
+{
+    const QString store = MakeStore();
+    const QString alias = QStringLiteral("made");
+    const QString wrong = QStringLiteral("not the password");
+    const struct {
+        const char *what;
+        std::function<bool(TKeyToolJob &)> start;
+        bool ok;
+        int message; // 0: none
+    } cases[] = {
+        {"store password", [&](TKeyToolJob &j) { return j.startValidateStorePassword(store, Password); }, true, 0},
+        {"wrong store password", [&](TKeyToolJob &j) { return j.startValidateStorePassword(store, wrong); }, false, 0},
+        {"key password", [&](TKeyToolJob &j) { return j.startValidateKeyPassword(store, Password, alias, Password); },
+         true, 0},
+        {"wrong key password", [&](TKeyToolJob &j) { return j.startValidateKeyPassword(store, Password, alias, wrong); },
+         false, 0},
+        {"list with a wrong password", [&](TKeyToolJob &j) { return j.startListKeys(store, wrong); }, false,
+         lang::lsKeyToolReadFailed},
+        {"create over an existing alias",
+         [&](TKeyToolJob &j) {
+             TNewKeyStore again;
+             again.keyPath = store;
+             again.keyPassword = Password;
+             again.creatorName = QStringLiteral("Ann");
+             return j.startCreate(again);
+         },
+         false, lang::lsKeyToolCreateFailed},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(c.start(fJob)) << c.what;
+        const TKeyToolResult result = NextResult(fSpy);
+        EXPECT_EQ(result.ok, c.ok) << c.what;
+        EXPECT_FALSE(result.cancelled) << c.what;
+        EXPECT_EQ(result.message, c.message ? LangText(c.message) : QString()) << c.what;
+        EXPECT_EQ(result.details.contains(QStringLiteral("Exception")), c.message != 0) << c.what;
+    }
+}
+
+TEST_F(KeyToolJobTest, AToolThatCannotRunIsAFailureNotAWrongPassword)
+{
+    const TJavaCommand kept = JavaCommand;
+    TJavaCommand noRuntime = kept;
+    noRuntime.program = fFolder.file(QStringLiteral("no-runtime/java"));
+    TJavaCommand noArchive = kept;
+    noArchive.arguments = {QStringLiteral("-jar"), QStringLiteral("Missing.jar")};
+    const struct {
+        const char *what;
+        TJavaCommand java;
+        const char *details;
+    } cases[] = {
+        {"no runtime", noRuntime, "no-runtime/java"},
+        {"no tool archive", noArchive, "Unable to access jarfile Missing.jar"},
+    };
+    for (const auto &c : cases) {
+        JavaCommand = c.java;
+        ASSERT_TRUE(fJob.startValidateStorePassword(fFolder.file(QStringLiteral("any.key")), Password)) << c.what;
+        const TKeyToolResult result = NextResult(fSpy);
+        JavaCommand = kept;
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_FALSE(result.cancelled) << c.what;
+        EXPECT_EQ(result.message, LangText(lang::lsKeyToolReadFailed)) << c.what;
+        EXPECT_TRUE(result.details.contains(QString::fromUtf8(c.details))) << c.what << ": " << result.details.toStdString();
+    }
+}
+
+TEST_F(KeyToolJobTest, OneOperationAtATimeAndCancelEndsIt)
+{
+    TNewKeyStore store;
+    store.keyPath = fFolder.file(QStringLiteral("cancelled.key"));
+    store.keyPassword = Password;
+    store.creatorName = QStringLiteral("Ann");
+    ASSERT_TRUE(fJob.startCreate(store));
+    EXPECT_FALSE(fJob.startValidateStorePassword(store.keyPath, Password));
+    EXPECT_FALSE(fJob.startCreate(store));
+    fJob.cancel();
+    const TKeyToolResult result = NextResult(fSpy);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, LangText(lang::lsBuildCancelled));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fSpy.isEmpty()); // the refused starts sent nothing
+
+    // The job takes work again once the cancelled operation has ended.
+    ASSERT_TRUE(fJob.startCreate(store));
+    EXPECT_TRUE(NextResult(fSpy).ok);
+}
+
+TEST_F(KeyToolJobTest, DestroyingARunningJobEndsItsWorkAndSendsNothing)
+{
+    bool sent = false;
+    {
+        TKeyToolJob job;
+        QObject::connect(&job, &TKeyToolJob::finished, [&sent] { sent = true; });
+        TNewKeyStore store;
+        store.keyPath = fFolder.file(QStringLiteral("abandoned.key"));
+        store.keyPassword = Password;
+        store.creatorName = QStringLiteral("Ann");
+        ASSERT_TRUE(job.startCreate(store));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sent);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// Key store work off the caller's thread: one TKeyTool operation at a time on a worker thread
+// of the job's own, its outcome handed back as a plain value through one signal.
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <functional>
+#include <stop_token>
+
+// What TKeyTool's properties hold for creating a store.
+struct TNewKeyStore {
+    QString keyPath;
+    QString keyPassword;
+    int validity = 25;
+    QString creatorName;
+    QString organizationalUnit;
+    QString organizational;
+    QString cityOrLocality;
+    QString stateOrProvince;
+    QString countryCode;
+};
+
+// How one operation ended. A validation that runs but does not pass gives ok false with no
+// message; a message means the tool failed or could not be run at all.
+struct TKeyToolResult {
+    bool ok = false;
+    QStringList keys;   // listing: the aliases; creating: the new key's alias
+    QString message;
+    QString details;    // the tool's or the system's own words
+    bool cancelled = false;
+};
+Q_DECLARE_METATYPE(TKeyToolResult)
+
+class TKeyToolJob : public QObject {
+    Q_OBJECT
+public:
+    explicit TKeyToolJob(QObject *parent = nullptr);
+    ~TKeyToolJob() override; // cancels the running operation and waits for its end
+
+    // Each start returns false, and does nothing, while an operation runs.
+    bool startCreate(const TNewKeyStore &store);
+    bool startValidateStorePassword(const QString &store, const QString &password);
+    bool startValidateKeyPassword(const QString &store, const QString &password, const QString &alias,
+                                  const QString &keyPassword);
+    bool startListKeys(const QString &store, const QString &password);
+
+    void cancel();
+    // True from a start until `finished` is emitted.
+    bool isRunning() const { return fRunning; }
+
+signals:
+    // Emitted once per start, on the job's thread and never from within a start.
+    void finished(const TKeyToolResult &result);
+
+private:
+    using TWork = std::function<TKeyToolResult(std::stop_token)>;
+    bool start(TWork work);
+    void finish(const TKeyToolResult &result);
+
+    QThreadPool fPool;
+    std::stop_source fStop;
+    bool fRunning = false;
+};
