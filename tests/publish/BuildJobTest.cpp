@@ -47,6 +47,9 @@ public:
     void SetUp() override
     {
         fRealJava = JavaCommand;
+        // A work folder of this test's own: builds in other test processes come and go meanwhile.
+        fCacheHome = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(fTemp.file(QStringLiteral("cache"))));
         fInput.pictures = QStringList(8, sShared->file(QStringLiteral("page.png")));
         fInput.showThumbnail = true;
         fInput.applicationName = QStringLiteral("Book");
@@ -60,7 +63,11 @@ public:
         info.packageName = QStringLiteral("album");
         fStagingBefore = StagingFolders();
     }
-    void TearDown() override { JavaCommand = fRealJava; }
+    void TearDown() override
+    {
+        JavaCommand = fRealJava;
+        qputenv("XDG_CACHE_HOME", fCacheHome);
+    }
 
     static QStringList StagingFolders()
     {
@@ -117,6 +124,7 @@ public:
 
     static inline TempFolder *sShared = nullptr;
     TJavaCommand fRealJava;
+    QByteArray fCacheHome;
     TempFolder fTemp;
     TBuildInput fInput;
     QStringList fStagingBefore;

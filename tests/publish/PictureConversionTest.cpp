@@ -1,12 +1,9 @@
 #include "AppErrors.h"
-#include "AppUtils.h"
+#include "BookFixture.h"
 #include "PictureFixtures.h"
 #include "TestSupport.h"
 #include "uFlipImagePublish.h"
-#include "uKeyTool.h"
 #include "uLangIds.h"
-#include "uLanguage.h"
-#include "uProcess.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -111,15 +108,8 @@ class PictureConversion : public ::testing::Test {
 public:
     static void SetUpTestSuite()
     {
-        LoadLanguageStrings(LangStrings, LangStringCount - 1, GetExeFolder() + QStringLiteral("Language/English.lng"),
-                            QStringLiteral("Strings"));
-        FindJre();
         sShared = new TempFolder;
-        TKeyTool keyTool;
-        keyTool.setKeyPath(sShared->file(QStringLiteral("books.key")));
-        keyTool.setKeyPassword(QStringLiteral("secret123"));
-        keyTool.setCreatorName(QStringLiteral("Test Books"));
-        keyTool.CreateKey();
+        sStore = PrepareBookBuilds(*sShared);
         sGood = sShared->write(QStringLiteral("good.png"), Encoded(Filled(50, 70, Blue), "png"));
     }
     static void TearDownTestSuite()
@@ -133,10 +123,10 @@ public:
         fInput.applicationName = QStringLiteral("Book");
         fInput.pictures = {sGood};
         TPublishInfo &info = fInput.publishInfo;
-        info.storeFile = sShared->file(QStringLiteral("books.key"));
-        info.storePassword = QStringLiteral("secret123");
-        info.keyName = QStringLiteral("books");
-        info.keyPassword = QStringLiteral("secret123");
+        info.storeFile = sStore;
+        info.storePassword = BookKeyPassword;
+        info.keyName = BookKeyAlias;
+        info.keyPassword = BookKeyPassword;
         info.appName = QStringLiteral("Book");
         info.destPath = fTemp.file(QStringLiteral("out/Book.apk"));
         info.packagePrefix = QStringLiteral("com.example");
@@ -146,6 +136,7 @@ public:
     QString build() const { return TFlipImagePublish(fInput).PublishApplication(0, QString()); }
 
     static inline TempFolder *sShared = nullptr;
+    static inline QString sStore;
     static inline QString sGood;
     TempFolder fTemp;
     TBuildInput fInput;
