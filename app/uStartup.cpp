@@ -134,8 +134,10 @@ int RunTessaly(int argc, char **argv)
         if (HasDisplay())
             SetPrompts(std::make_unique<TWidgetPrompts>());
         InstallFormTranslation();
-        TfrmMain mainWindow;
-        mainWindow.show();
+        // A project file named on the command line opens at start (the desktop's "open with").
+        const QStringList arguments = QCoreApplication::arguments().mid(1);
+        TfrmMain mainWindow(arguments.isEmpty() ? QString() : arguments.constFirst());
+        mainWindow.showMaximized();
         if (!instance.problem.isEmpty())
             Prompts().ask(LangFormat(lang::lsSingleInstanceUnchecked, {instance.problem}), pbOk, TPromptIcon::warning);
         if (!notice.isEmpty())

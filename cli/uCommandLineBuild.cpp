@@ -14,8 +14,9 @@
 #include "uInterrupt.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -49,7 +50,9 @@ QStringList PicturesIn(const QString &path)
         return {path};
     QStringList pictures;
     const QDir folder(path);
-    for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
+    QStringList names = folder.entryList(QDir::Files);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return CompareNaturalOrder(a, b) < 0; });
+    for (const QString &name : std::as_const(names))
         if (IsWebImageFile(name))
             pictures << folder.filePath(name);
     return pictures;

@@ -1,11 +1,12 @@
 #include "AppUtils.h"
 
+#include "uPrompts.h"
+
 #include "AppErrors.h"
 #include "TessalyVersion.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -320,6 +321,39 @@ QString MakeUniqueName(qint64 dayNumber, qint64 millisecondsOfDay, qint64 tickCo
            + NumberToLetters(qint32(tickCount));
 }
 
+int CompareNaturalOrder(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype startA = i, startB = j;
+            while (i < a.size() && a[i].isDigit())
+                ++i;
+            while (j < b.size() && b[j].isDigit())
+                ++j;
+            QStringView numberA = QStringView(a).mid(startA, i - startA);
+            QStringView numberB = QStringView(b).mid(startB, j - startB);
+            while (numberA.size() > 1 && numberA.front() == u'0')
+                numberA = numberA.mid(1);
+            while (numberB.size() > 1 && numberB.front() == u'0')
+                numberB = numberB.mid(1);
+            if (numberA.size() != numberB.size())
+                return numberA.size() < numberB.size() ? -1 : 1;
+            if (const int order = numberA.compare(numberB); order != 0)
+                return order;
+            continue;
+        }
+        if (const int order = QString::compare(QString(a[i]), QString(b[j]), Qt::CaseInsensitive); order != 0)
+            return order;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    return a.compare(b);
+}
+
+
 QString MakeUniqueName()
 {
     QElapsedTimer ticks;
@@ -334,15 +368,15 @@ void ShellOpen(const QString &target, const QString &parameters)
     if (target.isEmpty()) {
         const QString folder = Unquoted(parameters);
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+            Prompts().openUrl(QUrl::fromLocalFile(folder));
         return;
     }
     if (IsWebTarget(target)) {
-        QDesktopServices::openUrl(QUrl(target));
+        Prompts().openUrl(QUrl(target));
         return;
     }
     const QString path = QDir::isRelativePath(target) ? GetExeFolder() + target : target;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    Prompts().openUrl(QUrl::fromLocalFile(path));
 }
 
 void CheckSystemCall(bool result)

@@ -108,6 +108,15 @@ const std::vector<TLangUse> &LangUses()
         {lsSingleInstanceUnchecked, "s", luFormatted, "start-up: the single-instance lock failed"},
         {lsKeyToolCreateFailed, "", luMessage, "key store job: creating the store failed"},
         {lsKeyToolReadFailed, "", luMessage, "key store job: the store cannot be read"},
+        {lsNotAProjectFile, "ss", luFormatted, "load project: no config or images element"},
+        {lsArchiveEntryOutside, "ss", luFormatted, "import project: an entry points outside the folder"},
+        {lsArchiveEntryLink, "ss", luFormatted, "import project: an entry is a link or special file"},
+        {lsArchiveDamaged, "ss", luFormatted, "import project: not a zip archive, or damaged"},
+        {lsArchiveTooLarge, "sd", luFormatted, "import project: unpacked size over the ceiling"},
+        {lsArchiveNoProject, "s", luFormatted, "import project: the archive holds no project file"},
+        {lsArchiveWriteFailed, "ss", luFormatted, "export project: the archive cannot be written"},
+        {lsArchiveUnpackFailed, "ss", luFormatted, "import project: an entry cannot be written"},
+        {lsStripCannotShow, "", luMessage, "picture strip: mark of a picture that cannot be shown"},
     };
     return uses;
 }

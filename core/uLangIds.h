@@ -92,6 +92,19 @@ constexpr int lsSingleInstanceUnchecked = 124; // %s reason
 constexpr int lsKeyToolCreateFailed = 125;
 constexpr int lsKeyToolReadFailed = 126;
 
+// Project files and project archives.
+constexpr int lsNotAProjectFile = 127;         // %s file, %s missing element
+constexpr int lsArchiveEntryOutside = 128;     // %s archive, %s entry
+constexpr int lsArchiveEntryLink = 129;        // %s archive, %s entry
+constexpr int lsArchiveDamaged = 130;          // %s archive, %s reason
+constexpr int lsArchiveTooLarge = 131;         // %s archive, %d gigabytes
+constexpr int lsArchiveNoProject = 132;        // %s archive
+constexpr int lsArchiveWriteFailed = 133;      // %s archive, %s reason
+constexpr int lsArchiveUnpackFailed = 134;     // %s folder, %s reason
+
+// Picture strip and preview.
+constexpr int lsStripCannotShow = 135;
+
 // Build: progress messages, in the order they are sent.
 constexpr int lsProgressManifestDone = 113;
 constexpr int lsProgressAddingContent = 107;

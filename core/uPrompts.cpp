@@ -1,5 +1,6 @@
 #include "uPrompts.h"
 
+#include <QDesktopServices>
 #include <cstdio>
 
 namespace {
@@ -35,6 +36,8 @@ std::unique_ptr<IPrompts> &Instance()
 }
 
 } // namespace
+
+bool IPrompts::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
 
 IPrompts &Prompts() { return *Instance(); }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 
 enum class TPromptIcon { none, information, warning, error, question };
@@ -38,6 +39,8 @@ public:
     virtual QStringList openFiles(const TFileDialogSpec &spec) = 0;   // empty: cancelled
     virtual QString saveFile(const TFileDialogSpec &spec) = 0;        // empty: cancelled
     virtual QString selectFolder(const QString &caption, const QString &folder) = 0;
+    // Opens a file, folder or web page with the desktop's handler; false when none took it.
+    virtual bool openUrl(const QUrl &url);
 };
 
 // The program's prompts; the widget layer installs its implementation at start-up, tests

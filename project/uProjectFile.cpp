@@ -1,25 +1,57 @@
 #include "uProjectFile.h"
 
 #include "AppErrors.h"
+#include "uLangIds.h"
 #include "uXmlHelper.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <cmath>
 
 namespace {
 
-bool ParseThumbnailFlag(const QString &text, const QString &path)
+const QString ConfigElement = QStringLiteral("config");
+const QString ImagesElement = QStringLiteral("images");
+const QString NameElement = QStringLiteral("ApplicationName");
+
+// A number (non-zero is true) or "True"/"False" in any letter case; nothing else, not even
+// an empty value, so a damaged flag is reported rather than read as false.
+bool ParseThumbnailFlag(const QString &text)
 {
     bool isNumber = false;
-    const qlonglong number = text.trimmed().toLongLong(&isNumber);
-    if (isNumber)
+    const double number = QLocale::c().toDouble(text.trimmed(), &isNumber);
+    if (isNumber && std::isfinite(number))
         return number != 0;
     if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
         return true;
     if (text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
         return false;
-    throw EAppError(QStringLiteral("The project file \"%1\" is damaged: \"%2\" is not a valid value for "
-                                   "CreateThumbnail (expected True or False).")
-                        .arg(path, text));
+    throw EAppError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+}
+
+QDomElement RequiredChild(const QDomElement &root, const QString &name, const QString &path)
+{
+    const QDomElement child = TXmlHelper::getChild(root, name, 0);
+    if (child.isNull())
+        throw EAppError(LangFormat(lang::lsNotAProjectFile, {path, name}));
+    return child;
+}
+
+// Removing one marker can join the text around it into a new one ("]]]>>"), so repeat.
+QString WithoutCdataMarkers(QString value)
+{
+    static const QString markers[] = {QStringLiteral("<![CDATA["), QStringLiteral("]]>")};
+    for (bool found = true; found;) {
+        found = false;
+        for (const QString &marker : markers) {
+            if (value.contains(marker, Qt::CaseInsensitive)) {
+                value.remove(marker, Qt::CaseInsensitive);
+                found = true;
+            }
+        }
+    }
+    return value;
 }
 
 } // namespace
@@ -28,7 +60,7 @@ void WriteProjectFile(const QString &path, const TProjectData &project)
 {
     TXmlHelper xml(path, xhm_write_file);
     xml.CreateRoot(QStringLiteral("project"));
-    const QDomElement config = xml.AddEmptyNodeToRoot(QStringLiteral("config"));
+    const QDomElement config = xml.AddEmptyNodeToRoot(ConfigElement);
     const auto add = [&](const char *name, const QString &value) {
         xml.AddNodeWithValue(config, QString::fromLatin1(name), value);
     };
@@ -43,18 +75,18 @@ void WriteProjectFile(const QString &path, const TProjectData &project)
     add("newKeyStorePath", project.newKeyStorePath);
     add("apkPath", project.apkPath);
     add("admobPublishId", project.admobPublishId);
-    const QDomElement images = xml.AddEmptyNodeToRoot(QStringLiteral("images"));
+    const QDomElement images = xml.AddEmptyNodeToRoot(ImagesElement);
     for (const QString &image : project.images)
         xml.AddAttribute(xml.AddEmptyNode(images, QStringLiteral("image")), QStringLiteral("imageSource"), image);
     xml.Close();
 }
 
-TProjectData ReadProjectFile(const QString &path)
+void ReadProjectFile(const QString &path, TProjectData &project)
 {
     TXmlHelper xml(path, xhm_read_file);
-    const QDomElement config = TXmlHelper::getChild(xml.RootNode(), QStringLiteral("config"), 0);
+    const QDomElement config = RequiredChild(xml.RootNode(), ConfigElement, path);
+    const QDomElement images = RequiredChild(xml.RootNode(), ImagesElement, path);
     const auto value = [&](const char *name) { return TXmlHelper::getValueOfChild(config, QString::fromLatin1(name)); };
-    TProjectData project;
     project.ApplicationName = value("ApplicationName");
     bool ok = false;
     const int versionCode = value("VersionCode").toInt(&ok);
@@ -63,22 +95,45 @@ TProjectData ReadProjectFile(const QString &path)
     project.packageName = value("packageName");
     project.PackagePrefix = value("PackagePrefix");
     project.ApplicationIcon = value("ApplicationIcon");
-    project.CreateThumbnail = ParseThumbnailFlag(value("CreateThumbnail"), path);
+    project.CreateThumbnail = ParseThumbnailFlag(value("CreateThumbnail"));
     project.keyStorePath = value("keyStorePath");
     project.newKeyStorePath = value("newKeyStorePath");
     project.apkPath = value("apkPath");
     project.admobPublishId = value("admobPublishId");
-    const QDomElement images = TXmlHelper::getChild(xml.RootNode(), QStringLiteral("images"), 0);
+    QStringList pictures;
     for (int i = 0; i < TXmlHelper::ChildCount(images, QStringLiteral("image")); ++i)
-        project.images << TXmlHelper::getAttribute(TXmlHelper::getChild(images, QStringLiteral("image"), i),
-                                                   QStringLiteral("imageSource"), QString());
+        pictures << TXmlHelper::getAttribute(TXmlHelper::getChild(images, QStringLiteral("image"), i),
+                                             QStringLiteral("imageSource"), QString());
+    project.images = pictures;
+}
+
+TProjectData ReadProjectFile(const QString &path)
+{
+    TProjectData project;
+    ReadProjectFile(path, project);
     return project;
+}
+
+void WriteApplicationName(const QString &projectPath, const QString &name)
+{
+    TXmlHelper xml(projectPath, xhm_read_file);
+    const QDomElement config = TXmlHelper::getChild(xml.RootNode(), ConfigElement, 0);
+    const QDomElement element = TXmlHelper::getChild(config, NameElement, 0);
+    if (element.isNull())
+        return;
+    xml.ChangeValue(element, WithoutCdataMarkers(name));
+    // The parser keeps the declaration's values but not its quotes; write it as a save does.
+    QDomNode declaration = xml.document().firstChild();
+    if (declaration.isProcessingInstruction() && declaration.nodeName() == QLatin1String("xml"))
+        declaration.toProcessingInstruction().setData(QStringLiteral("version=\"1.0\" encoding=\"utf-8\""));
+    xml.SaveToFile(projectPath);
 }
 
 QString ResolveProjectPicture(const QString &projectPath, const QString &storedPath)
 {
-    if (QFileInfo::exists(storedPath))
-        return storedPath;
-    return QFileInfo(projectPath).absolutePath() + QLatin1Char('/') +
+    const QDir folder = QFileInfo(projectPath).absoluteDir();
+    if (!storedPath.isEmpty() && QFileInfo::exists(folder.absoluteFilePath(storedPath)))
+        return QDir::isAbsolutePath(storedPath) ? storedPath : folder.absoluteFilePath(storedPath);
+    return folder.absolutePath() + QLatin1Char('/') +
            QFileInfo(QString(storedPath).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
 }

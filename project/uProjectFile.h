@@ -24,10 +24,27 @@ struct TProjectData {
 // Writes the project file atomically; raises EAppError when it cannot be written.
 void WriteProjectFile(const QString &path, const TProjectData &project);
 
-// Reads a project file; raises EAppError when it is missing, not XML, or its thumbnail flag
-// is not a number, "True" or "False".
+// Reads a project file into `project`, assigning the values of "config" one by one in file
+// order and the picture list last. Raises EAppError:
+// - before assigning anything, when the file cannot be read, is not well-formed XML, or has
+//   no "config" or no "images" element;
+// - with "'<value>' is not a valid boolean value" when "CreateThumbnail" is neither a number
+//   nor "True" or "False"; the six values before it are then assigned, the rest are not.
+// A load therefore fills `project` from the current settings first and copies it back to the
+// settings afterwards, also when this raises, so that the values read before a bad flag are
+// kept while the others keep their settings.
+void ReadProjectFile(const QString &path, TProjectData &project);
+
+// The same, starting from the defaults above; for callers that stop on any error.
 TProjectData ReadProjectFile(const QString &path);
+
+// Rewrites only the content of "config"/"ApplicationName" (one CDATA section) and saves the
+// file atomically. Leaves the file unchanged when one of the two elements is missing. The
+// CDATA markers "<![CDATA[" and "]]>" are removed from the name, as a save removes them.
+// Raises EAppError when the file cannot be read, parsed or saved.
+void WriteApplicationName(const QString &projectPath, const QString &name);
 
 // Where a stored picture is looked for: its own path when a file is there, otherwise the
 // project file's folder with the picture's file name (a project moved with its pictures).
+// A relative stored path counts from the project file's folder, never from the working folder.
 QString ResolveProjectPicture(const QString &projectPath, const QString &storedPath);

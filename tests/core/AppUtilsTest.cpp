@@ -164,6 +164,22 @@ TEST(AppUtilsNumbers, NumberToLetters)
         EXPECT_EQ(NumberToLetters(c.n), c.letters) << c.n;
 }
 
+TEST(AppUtilsText, NaturalOrderReadsNumbersAsNumbers)
+{
+    const struct {
+        const char *a, *b;
+        int order;
+    } cases[] = {
+        {"page 2.png", "page 10.png", -1}, {"page 10.png", "page 2.png", 1}, {"Page1.jpg", "page2.jpg", -1},
+        {"img007.png", "img7.png", -1},     {"a.png", "a.png", 0},             {"a.png", "a1.png", -1},
+        {"b.png", "A.png", 1},             {"2019-12", "2019-2", 1},
+    };
+    for (const auto &c : cases) {
+        const int order = CompareNaturalOrder(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+        EXPECT_EQ((order > 0) - (order < 0), c.order) << c.a << " vs " << c.b;
+    }
+}
+
 TEST(AppUtilsNumbers, MakeUniqueNameFromDateTimeAndTicks)
 {
     const qint64 day = QDate(2014, 6, 1).toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1;

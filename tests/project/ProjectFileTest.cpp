@@ -1,79 +1,223 @@
 #include "AppErrors.h"
+#include "AppUtils.h"
 #include "TestSupport.h"
+#include "uLanguage.h"
 #include "uProjectFile.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using testsupport::ReadAll;
 using testsupport::TempFolder;
 
-TEST(ProjectFile, RoundTripsEveryValueInTheWrittenLayout)
-{
-    TempFolder temp;
-    TProjectData project;
-    project.ApplicationName = QStringLiteral("Märchen <Buch> & more");
-    project.VersionCode = 7;
-    project.VersionName = QStringLiteral("2.5.8-β");
-    project.packageName = QStringLiteral("album");
-    project.PackagePrefix = QStringLiteral("com.zenvo.image");
-    project.CreateThumbnail = true;
-    project.apkPath = QStringLiteral("/out/My Book.apk");
-    project.images = {QStringLiteral("/pics/a \"1\".jpg"), QStringLiteral("/pics/b.png")};
-    const QString path = temp.file(QStringLiteral("p.xml"));
-    WriteProjectFile(path, project);
+namespace {
 
-    const QByteArray bytes = ReadAll(path);
-    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project><config><ApplicationName>"));
-    EXPECT_TRUE(bytes.contains("<CreateThumbnail><![CDATA[True]]></CreateThumbnail>"));
-    EXPECT_TRUE(bytes.contains("<images><image imageSource="));
-
-    const TProjectData back = ReadProjectFile(path);
-    EXPECT_EQ(back.ApplicationName, project.ApplicationName);
-    EXPECT_EQ(back.VersionCode, 7);
-    EXPECT_EQ(back.VersionName, project.VersionName);
-    EXPECT_EQ(back.packageName, project.packageName);
-    EXPECT_EQ(back.PackagePrefix, project.PackagePrefix);
-    EXPECT_TRUE(back.CreateThumbnail);
-    EXPECT_EQ(back.apkPath, project.apkPath);
-    EXPECT_EQ(back.images, project.images);
-}
-
-TEST(ProjectFile, ReadsLooseValuesAndRefusesABadThumbnailFlag)
-{
-    const struct {
-        const char *flag;
-        const char *versionCode;
-        int thumbnails; // -1: refused
-        int expectedVersion;
-    } cases[] = {{"true", "3", 1, 3}, {"FALSE", "x", 0, 1}, {"2", "", 1, 1}, {"0", "12", 0, 12},
-                 {"", "1", -1, 0},    {"yes", "1", -1, 0}};
-    TempFolder temp;
-    for (const auto &c : cases) {
-        const QString path = temp.write(
-            QStringLiteral("p.xml"),
-            "<anyroot><config><VersionCode>" + QByteArray(c.versionCode) + "</VersionCode><CreateThumbnail>" +
-                QByteArray(c.flag) + "</CreateThumbnail></config><images><image imageSource=\"/a.png\"/>"
-                "<image/></images></anyroot>");
-        if (c.thumbnails < 0) {
-            EXPECT_THROW(ReadProjectFile(path), EAppError) << c.flag;
-            continue;
-        }
-        const TProjectData project = ReadProjectFile(path);
-        EXPECT_EQ(project.CreateThumbnail, c.thumbnails == 1) << c.flag;
-        EXPECT_EQ(project.VersionCode, c.expectedVersion) << c.versionCode;
-        EXPECT_EQ(project.images, (QStringList{QStringLiteral("/a.png"), QString()}));
-        EXPECT_TRUE(project.ApplicationName.isEmpty());
+class ProjectFile : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        LoadLanguageStrings(LangStrings, LangStringCount - 1, TESSALY_RUNTIME_DIR "/Language/English.lng",
+                            QStringLiteral("Strings"));
     }
-    EXPECT_THROW(ReadProjectFile(temp.file(QStringLiteral("missing.xml"))), EAppError);
+    TempFolder fTemp;
+};
+
+// Every value as text, so one comparison names the field that differs.
+QStringList Fields(const TProjectData &p)
+{
+    return {p.ApplicationName, QString::number(p.VersionCode), p.VersionName, p.packageName, p.PackagePrefix,
+            p.ApplicationIcon, p.CreateThumbnail ? "True" : "False", p.keyStorePath, p.newKeyStorePath,
+            p.apkPath, p.admobPublishId, p.images.join('|')};
 }
 
-TEST(ProjectFile, MovedPicturesAreFoundBesideTheProject)
+TProjectData GoldenProject()
 {
-    TempFolder temp;
-    const QString project = temp.file(QStringLiteral("moved/p.xml"));
-    const QString beside = temp.write(QStringLiteral("moved/photo.jpg"), "x");
-    const QString elsewhere = temp.write(QStringLiteral("other/here.jpg"), "x");
+    TProjectData p;
+    p.ApplicationName = QStringLiteral("Märchen & <Bilder>");
+    p.VersionCode = 12;
+    p.VersionName = QStringLiteral("2.0");
+    p.packageName = QStringLiteral("maerchen");
+    p.PackagePrefix = QStringLiteral("com.zenvo.image");
+    p.ApplicationIcon = QStringLiteral("/home/ann/icon.png");
+    p.CreateThumbnail = true;
+    p.keyStorePath = QStringLiteral("/home/ann/keys/default.key");
+    p.apkPath = QStringLiteral("/home/ann/out/Märchen.apk");
+    p.admobPublishId = QStringLiteral("pub-123");
+    p.images = {QStringLiteral("/home/ann/pics/a \"1\".jpg"), QStringLiteral("/home/ann/pics/b.png")};
+    return p;
+}
+
+// What the settings hold before a load; values a load does not reach must stay these.
+TProjectData Prior()
+{
+    TProjectData p;
+    p.ApplicationName = QStringLiteral("Prior");
+    p.VersionCode = 5;
+    p.VersionName = QStringLiteral("5.0");
+    p.packageName = QStringLiteral("prior");
+    p.PackagePrefix = QStringLiteral("org.prior.x");
+    p.ApplicationIcon = QStringLiteral("/prior.png");
+    p.CreateThumbnail = true;
+    p.keyStorePath = QStringLiteral("/prior.key");
+    p.newKeyStorePath = QStringLiteral("/prior-new.key");
+    p.apkPath = QStringLiteral("/prior.apk");
+    p.admobPublishId = QStringLiteral("pub-prior");
+    p.images = {QStringLiteral("/prior.jpg")};
+    return p;
+}
+
+} // namespace
+
+TEST_F(ProjectFile, WritesTheGoldenFileAndReadsItBack)
+{
+    const QString golden = QStringLiteral(TESSALY_TEST_DATA_DIR "/project.golden.xml");
+    TProjectData project = GoldenProject();
+    project.admobPublishId = QStringLiteral("pub-]]>1<![cdata[23"); // markers are dropped on save
+    const QString path = fTemp.file(QStringLiteral("p.xml"));
+    WriteProjectFile(path, project);
+    EXPECT_EQ(ReadAll(path).toStdString(), ReadAll(golden).toStdString());
+    EXPECT_EQ(Fields(ReadProjectFile(golden)), Fields(GoldenProject()));
+
+    project.CreateThumbnail = false;
+    WriteProjectFile(path, project);
+    EXPECT_TRUE(ReadAll(path).contains("<CreateThumbnail><![CDATA[False]]></CreateThumbnail><keyStorePath>"));
+    EXPECT_FALSE(ReadProjectFile(path).CreateThumbnail);
+}
+
+TEST_F(ProjectFile, LoadRules)
+{
+    using TExpect = void (*)(TProjectData &);
+    const struct {
+        const char *name;
+        const char *body; // inside the root element
+        const char *error; // part of the raised message; empty: no error
+        TExpect expect;    // applied to Prior() to give the expected result
+    } cases[] = {
+        {"plain text values, indented, letters in VersionCode",
+         "\n <config>\n  <ApplicationName> Book &amp; more</ApplicationName>\n  <VersionCode>abc</VersionCode>\n"
+         "  <VersionName>1.0</VersionName>\n  <CreateThumbnail>FALSE</CreateThumbnail>\n  <apkPath>/o.apk</apkPath>\n"
+         " </config>\n <images>\n  <image imageSource=\"/a.jpg\"/>\n  <image/>\n </images>\n",
+         "",
+         [](TProjectData &p) {
+             p = TProjectData();
+             p.ApplicationName = " Book & more";
+             p.VersionName = "1.0";
+             p.apkPath = "/o.apk";
+             p.images = {"/a.jpg", ""};
+         }},
+        {"CDATA values, a number as thumbnail flag",
+         "<config><VersionCode><![CDATA[42]]></VersionCode><CreateThumbnail><![CDATA[2]]></CreateThumbnail>"
+         "<ApplicationName/></config><images/>",
+         "",
+         [](TProjectData &p) {
+             p = TProjectData();
+             p.VersionCode = 42;
+             p.CreateThumbnail = true;
+         }},
+        {"bad thumbnail flag keeps the values before it",
+         "<config><ApplicationName>Book</ApplicationName><VersionCode>3</VersionCode><VersionName>3.0</VersionName>"
+         "<packageName>book</packageName><PackagePrefix>com.a.b</PackagePrefix>"
+         "<ApplicationIcon>/i.png</ApplicationIcon>"
+         "<CreateThumbnail>yes</CreateThumbnail><keyStorePath>/k.key</keyStorePath><apkPath>/b.apk</apkPath>"
+         "</config><images><image imageSource=\"/a.jpg\"/></images>",
+         "'yes' is not a valid boolean value",
+         [](TProjectData &p) {
+             p.ApplicationName = "Book";
+             p.VersionCode = 3;
+             p.VersionName = "3.0";
+             p.packageName = "book";
+             p.PackagePrefix = "com.a.b";
+             p.ApplicationIcon = "/i.png";
+         }},
+        {"empty thumbnail flag", "<config><ApplicationName>Book</ApplicationName></config><images/>",
+         "'' is not a valid boolean value",
+         [](TProjectData &p) {
+             p.ApplicationName = "Book";
+             p.VersionCode = 1;
+             p.VersionName = p.packageName = p.PackagePrefix = p.ApplicationIcon = "";
+         }},
+        {"no images", "<config><ApplicationName>Book</ApplicationName><CreateThumbnail>1</CreateThumbnail></config>",
+         "has no \"images\" element", [](TProjectData &) {}},
+        {"no config", "<images><image imageSource=\"/a.jpg\"/></images>", "has no \"config\" element",
+         [](TProjectData &) {}},
+        {"not well-formed", "<config><ApplicationName>Book</config><images/>", "is not valid XML",
+         [](TProjectData &) {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            fTemp.write(QStringLiteral("p.xml"), QByteArray("<anyroot>") + c.body + QByteArray("</anyroot>"));
+        TProjectData expected = Prior();
+        c.expect(expected);
+        TProjectData project = Prior();
+        if (*c.error) {
+            try {
+                ReadProjectFile(path, project);
+                ADD_FAILURE() << "no error";
+            } catch (const EAppError &e) {
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.error))) << e.message().toStdString();
+            }
+        } else {
+            ReadProjectFile(path, project);
+        }
+        EXPECT_EQ(Fields(project), Fields(expected));
+    }
+    EXPECT_THROW(ReadProjectFile(fTemp.file(QStringLiteral("missing.xml"))), EAppError);
+}
+
+TEST_F(ProjectFile, RenameRewritesOnlyTheApplicationName)
+{
+    const QString path = fTemp.file(QStringLiteral("p.xml"));
+    TProjectData project = GoldenProject();
+    project.ApplicationName = QStringLiteral("Old");
+    WriteProjectFile(path, project);
+    const QByteArray original = ReadAll(path);
+    const QByteArray oldElement = "<ApplicationName><![CDATA[Old]]></ApplicationName>";
+    ASSERT_TRUE(original.contains(oldElement));
+
+    const struct {
+        const char *name;
+        const char *written;
+    } cases[] = {{"Neues Buch ä", "Neues Buch ä"},
+                 {"a ]]> b <![cdata[ c", "a  b  c"},
+                 {"]]]]>>>", ">"},
+                 {"", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fTemp.write(QStringLiteral("p.xml"), original);
+        WriteApplicationName(path, QString::fromUtf8(c.name));
+        QByteArray expected = original;
+        expected.replace(oldElement, QByteArray("<ApplicationName><![CDATA[") + c.written + "]]></ApplicationName>");
+        EXPECT_EQ(ReadAll(path).toStdString(), expected.toStdString());
+    }
+}
+
+TEST_F(ProjectFile, RenameLeavesFilesWithoutTheElementAlone)
+{
+    for (const char *body : {"<project><images/></project>", "<project><config><VersionCode>2</VersionCode>"
+                                                              "</config><images/></project>"}) {
+        SCOPED_TRACE(body);
+        const QString path = fTemp.write(QStringLiteral("p.xml"), body);
+        WriteApplicationName(path, QStringLiteral("New"));
+        EXPECT_EQ(ReadAll(path), QByteArray(body));
+    }
+    const QString broken = fTemp.write(QStringLiteral("broken.xml"), "<project><config>");
+    EXPECT_THROW(WriteApplicationName(broken, QStringLiteral("New")), EAppError);
+    EXPECT_EQ(ReadAll(broken), QByteArray("<project><config>"));
+    EXPECT_THROW(WriteApplicationName(fTemp.file(QStringLiteral("gone.xml")), QStringLiteral("New")), EAppError);
+    EXPECT_FALSE(QFileInfo::exists(fTemp.file(QStringLiteral("gone.xml"))));
+}
+
+TEST_F(ProjectFile, MovedPicturesAreFoundBesideTheProject)
+{
+    const QString project = fTemp.file(QStringLiteral("moved/p.xml"));
+    const QString beside = fTemp.write(QStringLiteral("moved/photo.jpg"), "x");
+    const QString below = fTemp.write(QStringLiteral("moved/sub/deep.jpg"), "x");
+    const QString elsewhere = fTemp.write(QStringLiteral("other/here.jpg"), "x");
     EXPECT_EQ(ResolveProjectPicture(project, elsewhere), elsewhere);
     EXPECT_EQ(ResolveProjectPicture(project, QStringLiteral("/gone/photo.jpg")), beside);
     EXPECT_EQ(ResolveProjectPicture(project, QStringLiteral("C:\\Users\\me\\photo.jpg")), beside);
+    // Relative paths count from the project's folder, whatever the working folder is.
+    EXPECT_EQ(ResolveProjectPicture(project, QStringLiteral("photo.jpg")), beside);
+    EXPECT_EQ(ResolveProjectPicture(project, QStringLiteral("sub/deep.jpg")), below);
 }

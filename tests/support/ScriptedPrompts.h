@@ -5,6 +5,7 @@
 #include "uPrompts.h"
 
 #include <QList>
+#include <gtest/gtest.h>
 #include <QStringList>
 
 class TScriptedPrompts : public IPrompts {
@@ -19,12 +20,17 @@ public:
     QStringList errors;            // the texts of showError()
     QList<TPromptButton> answers;  // taken in order; when empty, the first offered of Ok/Yes
     QStringList files;             // answers to the file and folder dialogs, in order
+    QList<QUrl> opened;            // every openUrl(), in order; nothing is really opened
+    // A strict script fails the test on a question or dialog it holds no answer for.
+    bool strict = false;
 
     TPromptButton ask(const QString &text, TPromptButtons buttons, TPromptIcon icon) override
     {
         asked.append({text, buttons, icon});
         if (!answers.isEmpty())
             return answers.takeFirst();
+        if (strict)
+            ADD_FAILURE() << "unscripted question: " << text.toStdString();
         return (buttons & pbOk) ? pbOk : pbYes;
     }
     void showError(const QString &text, const QString &) override
@@ -40,7 +46,17 @@ public:
     }
     QString saveFile(const TFileDialogSpec &) override { return nextFile(); }
     QString selectFolder(const QString &, const QString &) override { return nextFile(); }
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
 
 private:
-    QString nextFile() { return files.isEmpty() ? QString() : files.takeFirst(); }
+    QString nextFile()
+    {
+        if (strict && files.isEmpty())
+            ADD_FAILURE() << "unscripted file or folder dialog";
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
 };

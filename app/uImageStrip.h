@@ -1,0 +1,72 @@
+#pragma once
+
+// The picture strip: one thumbnail per picture of the project, in the project's order, each
+// carrying its record. Pictures enter at once; their thumbnails are decoded in the background.
+
+#include "uStripMoves.h"
+
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QImage;
+class QListView;
+class TImageInfo;
+class TStripModel;
+class TThumbnailLoader;
+enum class TThumbState;
+
+class TImageStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImageStrip(QWidget *parent = nullptr);
+
+    // Appends a slot for each path, each with a new record put into the project pool, and
+    // queues the thumbnails. The last appended becomes the only selected and current one.
+    void appendPictures(const QStringList &paths);
+
+    int count() const;
+    QStringList paths() const;           // in strip order
+    TImageInfo *record(int row) const;
+    QString caption(int row) const;
+    TThumbState thumbnailState(int row) const; // row in range
+    QList<int> selectedRows() const;     // ascending
+    int currentRow() const;              // -1 when none
+    QString currentPath() const;         // empty when none
+
+    void selectAll();
+    // Removes the slots and drops their pending thumbnails. Their records stay in the project
+    // pool, as do all records on clearAll: the pool is the caller's to clear.
+    void removeRows(const QList<int> &rows);
+    void clearAll();
+    // Moves the selected pictures; they stay selected at their new places.
+    void moveSelected(TMoveKind kind);
+
+signals:
+    // The user made the picture at `path` current, by mouse or keyboard.
+    void currentPictureChanged(const QString &path);
+    // The user changed the selection (the strip's own functions do not report theirs).
+    void selectionChanged();
+    void thumbnailProgress(int done, int total);
+    void thumbnailsIdle();
+    void selectAllKey();  // Ctrl+A
+    void deleteKey();     // Delete
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Select(const QList<int> &rows, int current);
+    void ReportCurrent();
+    void OnDecoded(quint64 id, const QImage &image);
+
+    QListView *fView;
+    TStripModel *fModel;
+    TThumbnailLoader *fLoader;
+    qreal fPixelRatio;
+    bool fQuiet = false;             // the program, not the user, changes the selection
+    bool fMousePressed = false;
+    QPersistentModelIndex fReported; // the current picture last reported or set by the program
+};

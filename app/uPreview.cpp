@@ -1,0 +1,167 @@
+#include "uPreview.h"
+
+#include "AppErrors.h"
+#include "uLangIds.h"
+#include "uPictureReader.h"
+#include "uZoom.h"
+
+#include <QGraphicsPixmapItem>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+TPreview::TPreview(QWidget *parent) : QGraphicsView(parent)
+{
+    // One picture at a time: a second thread would only hold a second full picture in memory.
+    fPool.setMaxThreadCount(1);
+
+    auto *scene = new QGraphicsScene(this);
+    fItem = scene->addPixmap({});
+    fItem->setTransformationMode(Qt::SmoothTransformation);
+    setScene(scene);
+    setBackgroundBrush(Qt::white);
+    setRenderHint(QPainter::SmoothPixmapTransform);
+    setAlignment(Qt::AlignCenter);
+    setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+    setResizeAnchor(QGraphicsView::AnchorViewCenter);
+    setDragMode(QGraphicsView::ScrollHandDrag);
+
+    fMessage = new QLabel(viewport());
+    fMessage->setAlignment(Qt::AlignCenter);
+    fMessage->setWordWrap(true);
+    fMessage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fMessage->hide();
+    auto *layout = new QVBoxLayout(viewport());
+    layout->addWidget(fMessage);
+
+    connect(this, &QGraphicsView::rubberBandChanged, this, [this](QRect band) {
+        if (!band.isNull())
+            fBand = band;
+    });
+}
+
+TPreview::~TPreview()
+{
+    // The worker reports to this object until it ends.
+    fPool.clear();
+    fPool.waitForDone();
+}
+
+void TPreview::showPicture(const QString &path)
+{
+    fPath = path;
+    fLoading = true;
+    fPool.clear();
+    const quint64 ticket = ++fTicket;
+    fPool.start([this, ticket, path] {
+        QImage image;
+        QString message;
+        try {
+            image = TPictureReader(path).read();
+        } catch (const EAppError &error) {
+            message = error.message();
+        } catch (const std::exception &error) {
+            message = LangFormat(lang::lsBuildNotAPicture, {path, QString::fromLocal8Bit(error.what())});
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, ticket, image = std::move(image), message]() mutable {
+                OnDecoded(ticket, std::move(image), message);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TPreview::clearPicture()
+{
+    fPool.clear();
+    ++fTicket;
+    fLoading = false;
+    fPath.clear();
+    SetPixmap({});
+    fMessage->hide();
+}
+
+QSize TPreview::pictureSize() const { return fItem->pixmap().size(); }
+
+void TPreview::OnDecoded(quint64 ticket, QImage image, const QString &message)
+{
+    if (ticket != fTicket)
+        return;
+    fLoading = false;
+    // A null picture is the failure; the message may be empty without a language table.
+    if (image.isNull()) {
+        SetPixmap({});
+        // The language table breaks lines with CR LF; a label needs only the LF.
+        fMessage->setText(LangText(lang::lsStripCannotShow) + QStringLiteral("\n\n") +
+                          QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        fMessage->show();
+        emit pictureFailed(fPath, message);
+        return;
+    }
+    fMessage->hide();
+    // Handed over, the pixels are not copied: a 50-megapixel photo is 200 MB.
+    SetPixmap(QPixmap::fromImage(std::move(image)));
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    emit pictureShown(fPath);
+}
+
+// The view scrolls over the picture alone; without one, a scene left at its former size would
+// keep the scroll bars of the last picture.
+void TPreview::SetPixmap(const QPixmap &pixmap)
+{
+    fItem->setPixmap(pixmap);
+    setSceneRect(QRectF(QPointF(), QSizeF(pixmap.size().expandedTo(QSize(1, 1)))));
+}
+
+void TPreview::setZoom(double zoom)
+{
+    if (!(zoom > 0))
+        return;
+    zoom = std::min(zoom, MaxZoom);
+    if (zoom == fZoom)
+        return;
+    fZoom = zoom;
+    setTransform(QTransform::fromScale(zoom / 100.0, zoom / 100.0));
+    emit zoomChanged(zoom);
+}
+
+int TPreview::ScrollBarExtent() const
+{
+    if (style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this))
+        return 0;
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+}
+
+void TPreview::fitWidth() { setZoom(FitWidthZoom(fZoom, pictureSize(), maximumViewportSize(), ScrollBarExtent())); }
+
+void TPreview::fitHeight() { setZoom(FitHeightZoom(fZoom, pictureSize(), maximumViewportSize(), ScrollBarExtent())); }
+
+void TPreview::reduction() { setZoom(ReductionZoom); }
+
+void TPreview::zoomIn() { setZoom(ZoomIn(fZoom)); }
+
+void TPreview::zoomOut() { setZoom(ZoomOut(fZoom)); }
+
+void TPreview::setMouseMode(TPreviewMode mode)
+{
+    fMode = mode;
+    fBand = {};
+    setDragMode(mode == TPreviewMode::vmMoveByHand ? QGraphicsView::ScrollHandDrag : QGraphicsView::RubberBandDrag);
+    if (mode == TPreviewMode::vmZoomByCrop)
+        viewport()->setCursor(Qt::CrossCursor);
+}
+
+void TPreview::mouseReleaseEvent(QMouseEvent *event)
+{
+    QGraphicsView::mouseReleaseEvent(event);
+    if (fMode != TPreviewMode::vmZoomByCrop || event->button() != Qt::LeftButton || fBand.isNull())
+        return;
+    const TCropZoom crop = CropZoom(fZoom, fBand, viewport()->size(), mapToScene(0, 0));
+    fBand = {};
+    setZoom(crop.zoom);
+    centerOn(crop.centre);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The preview: one picture file, decoded off the user-interface thread, shown with a zoom
+// percentage (100 is the actual size) and moved by hand or zoomed into by a dragged rectangle.
+
+#include <QGraphicsView>
+#include <QImage>
+#include <QPixmap>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QThreadPool>
+
+class QGraphicsPixmapItem;
+class QLabel;
+
+enum class TPreviewMode { vmMoveByHand, vmZoomByCrop };
+
+class TPreview : public QGraphicsView {
+    Q_OBJECT
+public:
+    explicit TPreview(QWidget *parent = nullptr);
+    ~TPreview() override;
+
+    // Starts reading `path`; the picture shown stays until the new one is decoded. Of several
+    // requests only the newest is shown.
+    void showPicture(const QString &path);
+    void clearPicture();
+    QString shownPath() const { return fPath; }  // the file last asked for; empty when cleared
+    bool isLoading() const { return fLoading; }
+    QSize pictureSize() const;                     // empty while no picture is shown
+
+    double zoom() const { return fZoom; }
+    // A zoom of 0 or less is refused; one above MaxZoom becomes MaxZoom.
+    void setZoom(double zoom);
+    void fitWidth();
+    void fitHeight();
+    void reduction();
+    void zoomIn();
+    void zoomOut();
+
+    void setMouseMode(TPreviewMode mode);
+    TPreviewMode mouseMode() const { return fMode; }
+
+signals:
+    void zoomChanged(double zoom);
+    void pictureShown(const QString &path);
+    void pictureFailed(const QString &path, const QString &message);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void OnDecoded(quint64 ticket, QImage image, const QString &message);
+    void SetPixmap(const QPixmap &pixmap);
+    int ScrollBarExtent() const;
+
+    QGraphicsPixmapItem *fItem;
+    QLabel *fMessage;
+    QThreadPool fPool;
+    quint64 fTicket = 0; // the newest request; older results are dropped
+    bool fLoading = false;
+    QString fPath;
+    double fZoom = 100;
+    TPreviewMode fMode = TPreviewMode::vmMoveByHand;
+    QRect fBand; // the rubber band while it is dragged, in viewport pixels
+};

@@ -1,0 +1,287 @@
+#include "uProjectController.h"
+
+#include "AppErrors.h"
+#include "AppUtils.h"
+#include "uFrmInputString.h"
+#include "uImageInfoPool.h"
+#include "uImageStrip.h"
+#include "uLangIds.h"
+#include "uMainState.h"
+#include "uPreview.h"
+#include "uProjectArchive.h"
+#include "uProjectFile.h"
+#include "uPrompts.h"
+#include "uRecentProjects.h"
+#include "uStartup.h"
+#include "uUserConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString ProjectFilter = QStringLiteral("XML Documents (*.xml)");
+const QString ArchiveFilter = QStringLiteral("Android image files (*.vlt)");
+
+QString FolderOrDefault(const QString &remembered, const QString &fallback)
+{
+    return remembered.isEmpty() ? fallback : QFileInfo(remembered).absolutePath();
+}
+
+QString ProjectsFolder() { return GetUserDataFolder() + QStringLiteral("Projects/"); }
+
+TProjectData FromSettings(const TUser &user, const QStringList &images)
+{
+    TProjectData data;
+    data.ApplicationName = user.ApplicationName();
+    data.VersionCode = user.VersionCode();
+    data.VersionName = user.VersionName();
+    data.packageName = user.packageName();
+    data.PackagePrefix = user.PackagePrefix();
+    data.ApplicationIcon = user.applicationIcon();
+    data.CreateThumbnail = user.showThumbnail();
+    data.keyStorePath = user.keyStorePath();
+    data.newKeyStorePath = user.newKeyStorePath();
+    data.apkPath = user.apkPath();
+    data.admobPublishId = user.admobPublishId();
+    data.images = images;
+    return data;
+}
+
+void ToSettings(const TProjectData &data, TUser &user)
+{
+    user.setApplicationName(data.ApplicationName);
+    user.setVersionCode(data.VersionCode);
+    user.setVersionName(data.VersionName);
+    user.setPackageName(data.packageName);
+    user.setPackagePrefix(data.PackagePrefix);
+    user.setApplicationIcon(data.ApplicationIcon);
+    user.setShowThumbnail(data.CreateThumbnail);
+    user.setKeyStorePath(data.keyStorePath);
+    user.setNewKeyStorePath(data.newKeyStorePath);
+    user.setApkPath(data.apkPath);
+    user.setAdmobPublishId(data.admobPublishId);
+}
+
+} // namespace
+
+QString MainTitle(const QString &applicationName) { return QStringLiteral("Tessaly-") + applicationName; }
+
+TProjectController::TProjectController(TImageStrip &strip, TPreview &preview, QObject *parent)
+    : QObject(parent), fStrip(strip), fPreview(preview), fTitle(MainTitle(QStringLiteral("New application")))
+{
+}
+
+void TProjectController::setModified(bool modified)
+{
+    if (fModified == modified)
+        return;
+    fModified = modified;
+    emit modifiedChanged(modified);
+}
+
+void TProjectController::SetProjectPath(const QString &path)
+{
+    fProjectPath = path;
+    emit projectPathChanged(path);
+}
+
+void TProjectController::SetTitle(const QString &applicationName)
+{
+    fTitle = MainTitle(applicationName);
+    emit titleChanged(fTitle);
+}
+
+void TProjectController::ClearPictures()
+{
+    fStrip.clearAll();
+    fPreview.clearPicture();
+    GetImageInfoPool().Clear();
+}
+
+bool TProjectController::SaveProject(const QString &path)
+{
+    QStringList images;
+    for (int row = 0; row < fStrip.count(); ++row)
+        images << fStrip.record(row)->resourceFile();
+    WriteProjectFile(path, FromSettings(UserConfig(), images));
+    SetProjectPath(path);
+    SetTitle(UserConfig().ApplicationName());
+    TRecentProjects::Add(path);
+    emit actionsNeedUpdate();
+    return true;
+}
+
+bool TProjectController::SaveProjectAs()
+{
+    TUser &user = UserConfig();
+    const QString nameSource = fProjectPath.isEmpty() ? user.ApplicationName() : fProjectPath;
+    const QString path = Prompts().saveFile({QStringLiteral("Save project as"),
+                                             FolderOrDefault(user.saveProjectFile(), ProjectsFolder()),
+                                             ExtractFileTitle(nameSource), ProjectFilter, QStringLiteral("xml")});
+    if (path.isEmpty())
+        return false;
+    user.setSaveProjectFile(path);
+    if (QFileInfo::exists(path) &&
+        Prompts().ask(LangFormat(lang::lsProjectFileExists, {path}), pbYes | pbNo, TPromptIcon::question) != pbYes)
+        return false;
+    return SaveProject(path);
+}
+
+bool TProjectController::Save()
+{
+    const bool saved = fProjectPath.isEmpty() ? SaveProjectAs() : SaveProject(fProjectPath);
+    if (saved)
+        setModified(false);
+    return saved;
+}
+
+void TProjectController::LoadProject(const QString &path)
+{
+    emit busyChanged(true);
+    struct TBusyEnd {
+        TProjectController *self;
+        ~TBusyEnd() { emit self->busyChanged(false); }
+    } busyEnd{this};
+    setModified(false);
+    TProjectData data = FromSettings(UserConfig(), {});
+    try {
+        ReadProjectFile(path, data);
+    } catch (...) {
+        ToSettings(data, UserConfig()); // the values read before a bad one are kept
+        throw;
+    }
+    ToSettings(data, UserConfig());
+    ClearPictures();
+    QStringList found;
+    for (const QString &stored : std::as_const(data.images)) {
+        const QString picture = ResolveProjectPicture(path, stored);
+        if (QFileInfo(picture).isFile())
+            found << picture;
+    }
+    fStrip.appendPictures(found);
+    SetProjectPath(path);
+    SetTitle(data.ApplicationName);
+    TRecentProjects::Add(path);
+}
+
+void TProjectController::OpenProject()
+{
+    if (!AskSaveChanges(lang::lsSaveBeforeOpen))
+        return;
+    TUser &user = UserConfig();
+    const QString path = Prompts().openFile(
+        {QStringLiteral("Load project"), FolderOrDefault(user.loadProjectFile(), ProjectsFolder()), {}, ProjectFilter, {}});
+    if (!path.isEmpty()) {
+        user.setLoadProjectFile(path);
+        LoadProject(path);
+    }
+    setModified(false);
+    emit actionsNeedUpdate();
+}
+
+void TProjectController::NewProject()
+{
+    ClearPictures();
+    emit statusText({});
+    ResetApplicationSettings();
+    SetProjectPath({});
+    SetTitle(QStringLiteral("New application"));
+    setModified(false);
+    emit actionsNeedUpdate();
+}
+
+void TProjectController::ResetApplicationSettings()
+{
+    TUser &user = UserConfig();
+    user.setApplicationName(QStringLiteral("New application"));
+    user.setPackagePrefix(QStringLiteral("com.zenvo.image"));
+    user.setPackageName(MakeUniqueName());
+    user.setVersionCode(1);
+    user.setVersionName(QStringLiteral("1.0"));
+    user.SaveConfigs();
+}
+
+void TProjectController::RenameApplication()
+{
+    const QString name = InputString(LangText(lang::lsApplicationNameNoun), UserConfig().ApplicationName(), stString, false);
+    if (name.isEmpty())
+        return;
+    UserConfig().setApplicationName(name);
+    if (!fProjectPath.isEmpty())
+        WriteApplicationName();
+    SetTitle(name);
+}
+
+void TProjectController::WriteApplicationName() { ::WriteApplicationName(fProjectPath, UserConfig().ApplicationName()); }
+
+bool TProjectController::AskSaveChanges(int question)
+{
+    if (!fModified)
+        return true;
+    const TPromptButton answer =
+        Prompts().ask(LangFormat(question, {SaveChangesName(fProjectPath)}), pbYes | pbNo | pbCancel, TPromptIcon::question);
+    if (answer == pbCancel)
+        return false;
+    if (answer == pbYes) {
+        try {
+            Save();
+        } catch (...) {
+            ReportCurrentException(); // the command goes on whatever the save gave
+        }
+    }
+    return true;
+}
+
+bool TProjectController::ExportProjectTo(const QString &archive)
+{
+    const QString projectFile = QFileInfo(archive).absolutePath() + QLatin1Char('/') + QFileInfo(fProjectPath).fileName();
+    if (QFileInfo::exists(archive) &&
+        Prompts().ask(LangFormat(lang::lsExportArchiveExists, {projectFile}), pbYes | pbNo, TPromptIcon::question) != pbYes)
+        return false;
+    SaveProject(projectFile);
+    // The archive replaces the old one only once it is complete, and a failure is shown as one.
+    ExportProjectArchive(archive, projectFile);
+    Prompts().ask(LangFormat(lang::lsExportDone, {archive}), pbOk, TPromptIcon::information);
+    return true;
+}
+
+bool TProjectController::ImportProjectFrom(const QString &archive)
+{
+    const QString folder = ImportFolderFor(archive);
+    if (QFileInfo::exists(folder)) {
+        if (Prompts().ask(LangFormat(lang::lsImportFolderExists, {folder}), pbYes | pbNo, TPromptIcon::question) != pbYes)
+            return false;
+        QDir(folder).removeRecursively();
+    }
+    UnpackProjectArchive(archive, folder);
+    Prompts().ask(LangFormat(lang::lsImportDone, {folder}), pbOk, TPromptIcon::information);
+    LoadProject(FindImportedProjectFile(folder, archive));
+    return true;
+}
+
+void TProjectController::ExportProject()
+{
+    TUser &user = UserConfig();
+    const QString archive = Prompts().saveFile({QStringLiteral("Export project"),
+                                                FolderOrDefault(user.savePackageFile(), {}),
+                                                ExtractFileTitle(fProjectPath), ArchiveFilter, QStringLiteral("vlt")});
+    if (archive.isEmpty())
+        return;
+    user.setSavePackageFile(archive);
+    ExportProjectTo(archive);
+}
+
+void TProjectController::ImportProject()
+{
+    if (!AskSaveChanges(lang::lsSaveBeforeOpen))
+        return;
+    TUser &user = UserConfig();
+    const QString archive = Prompts().openFile(
+        {QStringLiteral("Import project"), FolderOrDefault(user.loadPackageFile(), {}), {}, ArchiveFilter, {}});
+    if (archive.isEmpty())
+        return;
+    user.setLoadPackageFile(archive);
+    ImportProjectFrom(archive);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The current project: its file, its unsaved-changes state and the commands that save, load,
+// start, rename, export and import it. The window shows what this reports.
+
+#include <QObject>
+#include <QString>
+
+class TImageStrip;
+class TPreview;
+
+class TProjectController : public QObject {
+    Q_OBJECT
+public:
+    TProjectController(TImageStrip &strip, TPreview &preview, QObject *parent = nullptr);
+
+    const QString &projectPath() const { return fProjectPath; }
+    bool isModified() const { return fModified; }
+    void setModified(bool modified);
+    QString title() const { return fTitle; }
+
+    // Writes the project file and makes it the current one. Raises EAppError when it cannot be
+    // written; the current file then stays what it was.
+    bool SaveProject(const QString &path);
+    bool SaveProjectAs();
+    // Save project: to the current file, or under a name asked for; true switches modified off.
+    bool Save();
+    // Reads a project file into the settings and the strip. Raises EAppError when the file
+    // cannot be used; the values read before a bad one are kept, as is the current file.
+    void LoadProject(const QString &path);
+    // Load project: the save-changes question, the file dialog, then LoadProject.
+    void OpenProject();
+    void NewProject();
+    void ResetApplicationSettings();
+    void RenameApplication();
+    void WriteApplicationName();
+    bool ExportProjectTo(const QString &archive);
+    bool ImportProjectFrom(const QString &archive);
+    void ExportProject();
+    void ImportProject();
+
+    // The save-changes question before New project (lsSaveBeforeClose) or Load and Import
+    // (lsSaveBeforeOpen). False: the user cancelled, the command stops.
+    bool AskSaveChanges(int question);
+
+signals:
+    void titleChanged(const QString &title);
+    void modifiedChanged(bool modified);
+    void projectPathChanged(const QString &path);
+    void busyChanged(bool busy);
+    void statusText(const QString &text);
+    void actionsNeedUpdate();
+
+private:
+    void SetProjectPath(const QString &path);
+    void SetTitle(const QString &applicationName);
+    void ClearPictures();
+
+    TImageStrip &fStrip;
+    TPreview &fPreview;
+    QString fProjectPath;
+    QString fTitle;
+    bool fModified = false;
+};
+
+// The window title for an application name.
+QString MainTitle(const QString &applicationName);
