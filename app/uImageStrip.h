@@ -45,7 +45,8 @@ public:
     void moveSelected(TMoveKind kind);
 
 signals:
-    // The user made the picture at `path` current, by mouse or keyboard.
+    // The user made the picture at `path` current and selected, by mouse (judged once the
+    // button is released) or keyboard.
     void currentPictureChanged(const QString &path);
     // The user changed the selection (the strip's own functions do not report theirs).
     void selectionChanged();

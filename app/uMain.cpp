@@ -153,7 +153,7 @@ void TfrmMain::ConnectCommands()
     a.actSaveProject->setEnabled(false);
     connect(fPreviewPanel->preview(), &TPreview::zoomChanged, this, &TfrmMain::UpdateActions);
     connect(fPreviewPanel->preview(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { fMenus.pmZoom->popup(fPreviewPanel->preview()->mapToGlobal(at)); });
+            [this](const QPoint &at) { fMenus.pmZoom->popup(fPreviewPanel->preview()->viewport()->mapToGlobal(at)); });
 }
 
 void TfrmMain::ConnectStrip()
@@ -165,7 +165,7 @@ void TfrmMain::ConnectStrip()
     });
     connect(iemFiles, &TImageStrip::selectionChanged, this, &TfrmMain::UpdateActions);
     connect(iemFiles, &TImageStrip::thumbnailProgress, this, [this](int done, int total) {
-        SetStatusText(LangFormat(lang::lsPictureProgress, {done, total}));
+        SetStatusText(LangFormat(lang::lsPictureProgress, {qMin(done + 1, total), total}));
     });
     connect(iemFiles, &TImageStrip::thumbnailsIdle, this, &TfrmMain::UpdateActions);
     connect(iemFiles, &TImageStrip::selectAllKey, fActions.actSelectAll, [this] {

@@ -161,10 +161,16 @@ TEST(Startup, UnreadableSettingsAreSetAsideAndTheProgramStartsAnyway)
     home.write(QStringLiteral("Documents/zenvo/Tessaly/UserConfig.xml"), broken);
     QProcess process;
     run.start(process);
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(run.dataFolder() + QStringLiteral("Projects")); }));
+    // The notice comes once the window is up; wait for it rather than for the window's folders.
+    QByteArray errors;
+    EXPECT_TRUE(WaitFor([&] {
+        process.waitForReadyRead(100);
+        errors += process.readAllStandardError();
+        return errors.contains("UserConfig.xml.bad");
+    })) << errors.toStdString();
     EXPECT_EQ(ReadAll(run.dataFolder() + QStringLiteral("UserConfig.xml.bad")), broken);
+    EXPECT_EQ(process.state(), QProcess::Running);
     Stop(process);
-    EXPECT_TRUE(process.readAllStandardError().contains("UserConfig.xml.bad"));
 }
 
 TEST(Startup, AnErrorEscapingACommandIsShownOnceAndEndsTheCommand)
