@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 
 namespace {
 
@@ -242,23 +244,58 @@ bool TProjectController::ExportProjectTo(const QString &archive)
         return false;
     SaveProject(projectFile);
     // The archive replaces the old one only once it is complete, and a failure is shown as one.
-    ExportProjectArchive(archive, projectFile);
-    Prompts().ask(LangFormat(lang::lsExportDone, {archive}), pbOk, TPromptIcon::information);
+    RunInBackground([archive, projectFile] { ExportProjectArchive(archive, projectFile); }, [archive] {
+        Prompts().ask(LangFormat(lang::lsExportDone, {archive}), pbOk, TPromptIcon::information);
+    });
     return true;
 }
 
 bool TProjectController::ImportProjectFrom(const QString &archive)
 {
     const QString folder = ImportFolderFor(archive);
-    if (QFileInfo::exists(folder)) {
-        if (Prompts().ask(LangFormat(lang::lsImportFolderExists, {folder}), pbYes | pbNo, TPromptIcon::question) != pbYes)
-            return false;
-        QDir(folder).removeRecursively();
-    }
-    UnpackProjectArchive(archive, folder);
-    Prompts().ask(LangFormat(lang::lsImportDone, {folder}), pbOk, TPromptIcon::information);
-    LoadProject(FindImportedProjectFile(folder, archive));
+    if (QFileInfo::exists(folder) &&
+        Prompts().ask(LangFormat(lang::lsImportFolderExists, {folder}), pbYes | pbNo, TPromptIcon::question) != pbYes)
+        return false;
+    RunInBackground(
+        [archive, folder] {
+            QDir(folder).removeRecursively();
+            UnpackProjectArchive(archive, folder);
+        },
+        [this, archive, folder] {
+            Prompts().ask(LangFormat(lang::lsImportDone, {folder}), pbOk, TPromptIcon::information);
+            LoadProject(FindImportedProjectFile(folder, archive));
+            emit actionsNeedUpdate();
+        });
     return true;
+}
+
+void TProjectController::RunInBackground(const std::function<void()> &work, const std::function<void()> &done)
+{
+    emit busyChanged(true);
+    auto *watcher = new QFutureWatcher<TOutcome>(this);
+    connect(watcher, &QFutureWatcher<TOutcome>::finished, this, [this, watcher, done] {
+        const TOutcome outcome = watcher->result();
+        watcher->deleteLater();
+        emit busyChanged(false);
+        try {
+            if (!outcome.message.isEmpty())
+                throw EAppError(outcome.message, outcome.details);
+            done();
+        } catch (...) {
+            ReportCurrentException();
+        }
+        emit archiveWorkFinished(outcome.message.isEmpty());
+    });
+    watcher->setFuture(QtConcurrent::run([work]() -> TOutcome {
+        try {
+            work();
+            return {};
+        } catch (const EAppError &error) {
+            return {error.message(), error.details()};
+        } catch (const std::exception &error) {
+            return {QString::fromLocal8Bit(error.what()), {}};
+        }
+    }));
 }
 
 void TProjectController::ExportProject()

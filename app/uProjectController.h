@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class TImageStrip;
 class TPreview;
@@ -34,6 +35,8 @@ public:
     void ResetApplicationSettings();
     void RenameApplication();
     void WriteApplicationName();
+    // Both pack or unpack in the background under the busy state and report when done
+    // (archiveWorkFinished); false when the user declined the question first.
     bool ExportProjectTo(const QString &archive);
     bool ImportProjectFrom(const QString &archive);
     void ExportProject();
@@ -50,8 +53,15 @@ signals:
     void busyChanged(bool busy);
     void statusText(const QString &text);
     void actionsNeedUpdate();
+    void archiveWorkFinished(bool ok);
 
 private:
+    struct TOutcome {
+        QString message; // empty: done
+        QString details;
+    };
+    // Runs `work` off the user-interface thread; `done` follows on this thread unless it failed.
+    void RunInBackground(const std::function<void()> &work, const std::function<void()> &done);
     void SetProjectPath(const QString &path);
     void SetTitle(const QString &applicationName);
     void ClearPictures();

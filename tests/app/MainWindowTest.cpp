@@ -1,6 +1,7 @@
 #include "ScriptedPrompts.h"
 #include "StripTestSupport.h"
 #include "TestSupport.h"
+#include "AppUtils.h"
 #include "uImageInfoPool.h"
 #include "uImageStrip.h"
 #include "uLangIds.h"
@@ -15,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -184,4 +186,36 @@ TEST_F(MainWindowTest, DropsAddPicturesAndFoldersAndHelpOpensThroughTheSeam)
     actions().actHelp->trigger();
     ASSERT_EQ(fPrompts->opened.size(), 1);
     EXPECT_TRUE(fPrompts->opened[0].toLocalFile().endsWith(LangText(lang::lsDocHelp)));
+}
+
+TEST_F(MainWindowTest, AnExportedProjectImportsWithItsPicturesOnAnotherMachine)
+{
+    const QStringList pictures = {picture(QStringLiteral("a.png")), picture(QStringLiteral("b.png"), qRgb(0, 90, 0))};
+    addThroughDialog(pictures);
+    const QString file = fTemp.file(QStringLiteral("Trip.xml"));
+    fPrompts->files << file;
+    actions().actSaveProject->trigger();
+
+    // A name of this test's own: the import folder lies in the test home that all tests share.
+    const QString title = QStringLiteral("trip-") + QFileInfo(fTemp.path().chopped(1)).fileName();
+    const QString archive = fTemp.file(QStringLiteral("out/") + title + QStringLiteral(".vlt"));
+    QDir().mkpath(fTemp.file(QStringLiteral("out")));
+    QSignalSpy finished(fWindow->project(), &TProjectController::archiveWorkFinished);
+    fPrompts->files << archive;
+    fPrompts->answers << pbOk; // "exported"
+    actions().actExportProject->trigger();
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(finished.takeFirst().at(0).toBool(), true) << fPrompts->errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(fWindow->project()->projectPath(), fTemp.file(QStringLiteral("out/Trip.xml")));
+
+    QDir(fTemp.file(QStringLiteral("pictures"))).removeRecursively();
+    fPrompts->files << archive;
+    fPrompts->answers << pbOk; // "unpacked"
+    actions().actImportProject->trigger();
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_TRUE(fPrompts->errors.isEmpty()) << fPrompts->errors.join(QLatin1Char('\n')).toStdString();
+    const QString folder = GetUserDataFolder() + QStringLiteral("Import/") + title;
+    EXPECT_EQ(strip().paths(), QStringList({folder + QStringLiteral("/a.png"), folder + QStringLiteral("/b.png")}));
+    EXPECT_EQ(fWindow->project()->projectPath(), folder + QStringLiteral("/Trip.xml"));
+    QDir(folder).removeRecursively();
 }

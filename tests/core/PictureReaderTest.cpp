@@ -22,16 +22,6 @@ bool Near(QRgb a, QRgb b) // JPEG shifts colours a little
     return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 && std::abs(qBlue(a) - qBlue(b)) < 40;
 }
 
-// The message's text, whatever the reason given as its last argument.
-::testing::AssertionResult IsMessageWithAnyReason(const QString &message, int id, QVariantList args)
-{
-    const QString mark = QStringLiteral("\x1f");
-    const QStringList around = LangFormat(id, args << mark).split(mark);
-    if (around.size() == 2 && message.startsWith(around[0]) && message.endsWith(around[1]) &&
-        message.size() > around[0].size() + around[1].size())
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << message.toStdString();
-}
 
 class PictureReader : public ::testing::Test {
 public:

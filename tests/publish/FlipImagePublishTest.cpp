@@ -13,10 +13,10 @@
 #include <QProcess>
 #include <QThreadPool>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 using testsupport::PrepareBookBuilds;
 using testsupport::ReadAll;
+using testsupport::ReadApk;
 using testsupport::TempFolder;
 
 namespace {
@@ -47,26 +47,6 @@ QImage Filled(int width, int height, QRgb colour)
     return image;
 }
 
-// Entry name -> (bytes, stored?) of an archive.
-std::map<QString, std::pair<QByteArray, bool>> ReadApk(const QString &apk)
-{
-    std::map<QString, std::pair<QByteArray, bool>> entries;
-    int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(apk).constData(), ZIP_RDONLY, &error);
-    if (!zip)
-        return entries;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(zip, zip_uint64_t(i), 0, &stat);
-        QByteArray bytes(qsizetype(stat.size), '\0');
-        zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(i), 0);
-        zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
-        entries[QString::fromUtf8(stat.name)] = {bytes, stat.comp_method == ZIP_CM_STORE};
-    }
-    zip_close(zip);
-    return entries;
-}
 
 QString RunTool(const QString &program, const QStringList &arguments)
 {

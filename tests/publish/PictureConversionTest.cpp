@@ -17,7 +17,6 @@
 #include <optional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <zip.h>
 
 using namespace testsupport;
 
@@ -41,26 +40,6 @@ QImage Noise(int width, int height)
     return image;
 }
 
-// Entry name -> bytes of an archive.
-std::map<QString, QByteArray> ReadApk(const QString &apk)
-{
-    std::map<QString, QByteArray> entries;
-    int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(apk).constData(), ZIP_RDONLY, &error);
-    if (!zip)
-        return entries;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(zip, zip_uint64_t(i), 0, &stat);
-        QByteArray bytes(qsizetype(stat.size), '\0');
-        zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(i), 0);
-        zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
-        entries[QString::fromUtf8(stat.name)] = bytes;
-    }
-    zip_close(zip);
-    return entries;
-}
 
 QSize HeaderSize(const QByteArray &picture)
 {
@@ -69,16 +48,6 @@ QSize HeaderSize(const QByteArray &picture)
     return QImageReader(&buffer).size();
 }
 
-// The message's text, whatever the reason given as its last argument.
-::testing::AssertionResult IsMessageWithAnyReason(const QString &message, int id, QVariantList args)
-{
-    const QString mark = QStringLiteral("\x1f");
-    const QStringList around = LangFormat(id, args << mark).split(mark);
-    if (around.size() == 2 && message.startsWith(around[0]) && message.endsWith(around[1]) &&
-        message.size() > around[0].size() + around[1].size())
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << message.toStdString();
-}
 
 QString SystemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
@@ -188,8 +157,8 @@ TEST_F(PictureConversion, HeifPictureGoesIntoTheBookUnchanged)
 {
     fInput.pictures << fTemp.write(QStringLiteral("in/photo.heic"), HeifLike());
     const auto entries = ReadApk(build());
-    EXPECT_EQ(entries.at(QStringLiteral("assets/images1.png")), HeifLike());
-    EXPECT_EQ(HeaderSize(entries.at(QStringLiteral("assets/images0.png"))), QSize(50, 70));
+    EXPECT_EQ(entries.at(QStringLiteral("assets/images1.png")).first, HeifLike());
+    EXPECT_EQ(HeaderSize(entries.at(QStringLiteral("assets/images0.png")).first), QSize(50, 70));
 }
 
 TEST_F(PictureConversion, WriteFailuresNameTheFolderAndTheSystemsReason)
@@ -241,11 +210,11 @@ TEST_F(PictureConversion, BigPhotosBuildUprightWithThumbnails)
     fInput.pictures = {big, turned};
     fInput.showThumbnail = true;
     const auto entries = ReadApk(build());
-    EXPECT_EQ(HeaderSize(entries.at(QStringLiteral("assets/images0.png"))), QSize(12000, 8334));
-    EXPECT_EQ(HeaderSize(entries.at(QStringLiteral("assets/images1.png"))), QSize(6120, 8160));
-    const QImage thumbnail = QImage::fromData(entries.at(QStringLiteral("assets/thumbnail1.png")));
+    EXPECT_EQ(HeaderSize(entries.at(QStringLiteral("assets/images0.png")).first), QSize(12000, 8334));
+    EXPECT_EQ(HeaderSize(entries.at(QStringLiteral("assets/images1.png")).first), QSize(6120, 8160));
+    const QImage thumbnail = QImage::fromData(entries.at(QStringLiteral("assets/thumbnail1.png")).first);
     ASSERT_EQ(thumbnail.size(), QSize(40, 50));
     EXPECT_TRUE(Near(thumbnail.pixel(20, 5), Red));   // the left half shows on top
     EXPECT_TRUE(Near(thumbnail.pixel(20, 45), Blue));
-    EXPECT_EQ(QImage::fromData(entries.at(QStringLiteral("assets/thumbnail0.png"))).size(), QSize(40, 50));
+    EXPECT_EQ(QImage::fromData(entries.at(QStringLiteral("assets/thumbnail0.png")).first).size(), QSize(40, 50));
 }

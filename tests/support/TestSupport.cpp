@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "uLangIds.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +35,16 @@ QByteArray ReadAll(const QString &path)
     if (!in.open(QIODevice::ReadOnly))
         return {};
     return in.readAll();
+}
+
+::testing::AssertionResult IsMessageWithAnyReason(const QString &message, int id, QVariantList args)
+{
+    const QString mark = QStringLiteral("\x1f");
+    const QStringList around = LangFormat(id, args << mark).split(mark);
+    if (around.size() == 2 && message.startsWith(around[0]) && message.endsWith(around[1]) &&
+        message.size() > around[0].size() + around[1].size())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << message.toStdString();
 }
 
 } // namespace testsupport

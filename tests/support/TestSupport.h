@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantList>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -20,6 +22,9 @@ private:
 };
 
 QByteArray ReadAll(const QString &path);
+
+// The language string `id` formatted with `args`, whatever the reason given as its last argument.
+::testing::AssertionResult IsMessageWithAnyReason(const QString &message, int id, QVariantList args);
 
 } // namespace testsupport
 
