@@ -1,6 +1,9 @@
 #include "uMain.h"
 
 #include "AppUtils.h"
+#include "uFrmInterface.h"
+#include "uFrmPublish.h"
+#include "uFrmSetAndroidSDK.h"
 #include "uImageInfoPool.h"
 #include "uImageSource.h"
 #include "uImageStrip.h"
@@ -132,14 +135,8 @@ void TfrmMain::ConnectCommands()
     on(a.actRemove, [this] { Remove(); });
     on(a.actClear, [this] { Clear(); });
     on(a.actBuild, [this] { Build(); });
-    const auto notYet = [](const char *what) {
-        return [what] {
-            Prompts().ask(QStringLiteral("%1 comes with the next version of Tessaly.").arg(QLatin1String(what)), pbOk,
-                          TPromptIcon::information);
-        };
-    };
-    on(a.actSetAndroidSdk, notYet("Setting the Android SDK folder"));
-    on(a.actInterface, notYet("The app's interface settings"));
+    on(a.actSetAndroidSdk, [this] { ShowSetAndroidSdkDialog(this); });
+    on(a.actInterface, [this] { ShowInterfaceDialog(this); });
     on(a.actHelp, [] { ShellOpen(LangText(lang::lsDocHelp)); });
     on(a.actContact, [] { ShellOpen(ContactPage); });
     on(a.actAbout, [this] { ShowAbout(); });
@@ -275,11 +272,20 @@ void TfrmMain::Clear()
 
 void TfrmMain::Build()
 {
-    Prompts().ask(QStringLiteral("Building the app from this window comes with the publishing wizard in the next "
-                                 "version of Tessaly.\n\nUntil then, save the project and build it with the "
-                                 "command-line builder:\n  tessaly-build \"%1\"")
-                      .arg(fProject->projectPath().isEmpty() ? QStringLiteral("PROJECT.xml") : fProject->projectPath()),
-                  pbOk, TPromptIcon::information);
+    {
+        TfrmPublish wizard(iemFiles->paths(), this);
+        wizard.adAds = true;
+        wizard.projectFile = fProject->projectPath();
+        wizard.exec();
+    }
+    // Whatever happened in the wizard, its settings belong to the project now.
+    if (fProject->projectPath().isEmpty()) {
+        SetModified(true);
+    } else {
+        fProject->SaveProject(fProject->projectPath());
+        SetModified(false);
+    }
+    setWindowTitle(MainTitle(UserConfig().ApplicationName()));
 }
 
 void TfrmMain::ShowAbout()

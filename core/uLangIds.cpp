@@ -117,6 +117,13 @@ const std::vector<TLangUse> &LangUses()
         {lsArchiveWriteFailed, "ss", luFormatted, "export project: the archive cannot be written"},
         {lsArchiveUnpackFailed, "ss", luFormatted, "import project: an entry cannot be written"},
         {lsStripCannotShow, "", luMessage, "picture strip: mark of a picture that cannot be shown"},
+        {lsSdkAlignerFound, "", luMessage, "Android SDK dialog: the folder holds the aligner"},
+        {lsSdkAlignerMissing, "", luMessage, "Android SDK dialog: no aligner in the folder"},
+        {lsNotAFullPath, "", luMessage, "publish wizard: a key store location is not a full path"},
+        {lsNotAFullPath, "", luMessage, "publish wizard: the destination is not a full file path"},
+        {lsCheckingKeyStore, "", luMessage, "publish wizard: while the key store is checked"},
+        {lsCreatingKeyStore, "", luMessage, "publish wizard: while the key store is created"},
+        {lsBuildStarting, "", luMessage, "publish wizard: the build has started"},
     };
     return uses;
 }

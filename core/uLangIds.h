@@ -47,6 +47,12 @@ constexpr int lsDestinationExists = 45;  // %s: destination path
 constexpr int lsPublishSuccess = 55;     // %s: file name of the APK
 constexpr int lsPublishOpenFolder = 56;  // %s: folder of the APK
 
+// Publish wizard: a location that must be a full path, and what runs meanwhile.
+constexpr int lsNotAFullPath = 145;
+constexpr int lsCheckingKeyStore = 146;
+constexpr int lsCreatingKeyStore = 147;
+constexpr int lsBuildStarting = 148;
+
 // Help documents, relative to the program folder.
 constexpr int lsDocPublishing = 57;
 constexpr int lsDocTesting = 58;
@@ -104,6 +110,10 @@ constexpr int lsArchiveUnpackFailed = 134;     // %s folder, %s reason
 
 // Picture strip and preview.
 constexpr int lsStripCannotShow = 135;
+
+// Android SDK dialog: hint of the path mark.
+constexpr int lsSdkAlignerFound = 140;
+constexpr int lsSdkAlignerMissing = 141;
 
 // Build: progress messages, in the order they are sent.
 constexpr int lsProgressManifestDone = 113;

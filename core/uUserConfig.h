@@ -76,6 +76,11 @@ public:
     bool showThumbnail() const { return fshowThumbnail; }
     void setShowThumbnail(bool value) { fshowThumbnail = value; }
 
+    // Offered on the new key store page, for the user to replace with their own. Not an element
+    // of the file, which keeps its twenty.
+    QString proposedKeyStorePassword() const { return fproposedKeyStorePassword; }
+    void setProposedKeyStorePassword(const QString &value) { fproposedKeyStorePassword = value; }
+
 private:
     QString floadImagePath;
     QString floadImageFolder;
@@ -97,6 +102,7 @@ private:
     QString fVersionName = QStringLiteral("1.0");
     QString fandroidSdk;
     bool fshowThumbnail = false;
+    QString fproposedKeyStorePassword = QStringLiteral("480917");
 };
 
 // The process-wide settings. InitUserConfig creates them on GetUserDataFolder() + "UserConfig"

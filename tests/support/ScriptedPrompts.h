@@ -18,6 +18,7 @@ public:
 
     QList<TAsked> asked;           // every ask() and showError(), in order
     QStringList errors;            // the texts of showError()
+    QStringList errorDetails;      // the details of showError(), in the same order
     QList<TPromptButton> answers;  // taken in order; when empty, the first offered of Ok/Yes
     QStringList files;             // answers to the file and folder dialogs, in order
     QList<QUrl> opened;            // every openUrl(), in order; nothing is really opened
@@ -33,10 +34,11 @@ public:
             ADD_FAILURE() << "unscripted question: " << text.toStdString();
         return (buttons & pbOk) ? pbOk : pbYes;
     }
-    void showError(const QString &text, const QString &) override
+    void showError(const QString &text, const QString &details) override
     {
         asked.append({text, pbOk, TPromptIcon::error});
         errors.append(text);
+        errorDetails.append(details);
     }
     QString openFile(const TFileDialogSpec &) override { return nextFile(); }
     QStringList openFiles(const TFileDialogSpec &) override

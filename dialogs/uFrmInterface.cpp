@@ -1,0 +1,171 @@
+#include "uFrmInterface.h"
+
+#include "AppUtils.h"
+#include "uLanguage.h"
+#include "uPrompts.h"
+#include "uSettingsChecks.h"
+#include "uUserConfig.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Object names are what translation files address.
+template <class TWidget> TWidget *Named(TWidget *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+TfrmInterface::TfrmInterface(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      pcInterface(Named(new QTabWidget(this), "pcInterface")),
+      lblApplicationIcon(Named(new QLabel(QStringLiteral("Application icon:")), "lblApplicationIcon")),
+      edtApplicationIcon(Named(new QLineEdit, "edtApplicationIcon")),
+      btnApplicationIcon(Named(new QPushButton(QStringLiteral("Browse...")), "btnApplicationIcon")),
+      btnDelAppIcon(Named(new QPushButton(QStringLiteral("Default")), "btnDelAppIcon")),
+      imgMiddleIcon(Named(new QLabel, "imgMiddleIcon")),
+      lblMiddleIcon(Named(new QLabel(QStringLiteral("(48x48)")), "lblMiddleIcon")),
+      chkShowThumb(Named(new QCheckBox(QStringLiteral("Show thumbnail")), "chkShowThumb")),
+      btnOK(Named(new QPushButton(QStringLiteral("OK")), "btnOK")),
+      btnCancel(Named(new QPushButton(QStringLiteral("Cancel")), "btnCancel"))
+{
+    setObjectName(QStringLiteral("frmInterface"));
+    setWindowTitle(QStringLiteral("Interface"));
+    edtApplicationIcon->setPlaceholderText(QStringLiteral("Default icon"));
+    edtApplicationIcon->setMinimumWidth(320);
+    lblApplicationIcon->setBuddy(edtApplicationIcon);
+    imgMiddleIcon->setFixedSize(IconPreviewSize, IconPreviewSize);
+    imgMiddleIcon->setAlignment(Qt::AlignCenter);
+
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tsBasic"));
+    auto *previewRow = new QHBoxLayout;
+    previewRow->addWidget(imgMiddleIcon);
+    previewRow->addWidget(lblMiddleIcon);
+    previewRow->addStretch();
+    auto *grid = new QGridLayout(page);
+    grid->addWidget(lblApplicationIcon, 0, 0);
+    grid->addWidget(edtApplicationIcon, 0, 1);
+    grid->addWidget(btnApplicationIcon, 0, 2);
+    grid->addWidget(btnDelAppIcon, 0, 3);
+    grid->addLayout(previewRow, 1, 1, 1, 3);
+    grid->addWidget(chkShowThumb, 2, 1, 1, 3);
+    grid->setRowStretch(3, 1);
+    pcInterface->addTab(page, QStringLiteral("Basic"));
+
+    btnOK->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pcInterface);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(edtApplicationIcon, &QLineEdit::textChanged, this, &TfrmInterface::edtApplicationIconChange);
+    connect(btnApplicationIcon, &QPushButton::clicked, this, &TfrmInterface::btnApplicationIconClick);
+    connect(btnDelAppIcon, &QPushButton::clicked, this, &TfrmInterface::btnDelAppIconClick);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmInterface::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmInterface::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        TranslateForm(this);
+        fDefaultApplicationIcon = GetExeFolder() + QStringLiteral("default_icon.png");
+        chkShowThumb->setChecked(UserConfig().showThumbnail());
+        {
+            const QSignalBlocker quiet(edtApplicationIcon);
+            edtApplicationIcon->setText(UserConfig().applicationIcon());
+        }
+        edtApplicationIconChange(edtApplicationIcon->text());
+    }
+    QDialog::showEvent(event);
+}
+
+void TfrmInterface::edtApplicationIconChange(const QString &text)
+{
+    const bool isDefault = text.isEmpty() || text == fDefaultApplicationIcon;
+    btnDelAppIcon->setEnabled(!isDefault);
+    ShowIcon(isDefault ? fDefaultApplicationIcon : text);
+}
+
+void TfrmInterface::ShowIcon(const QString &path)
+{
+    // Read at the screen's pixel density so the preview is sharp on high-resolution screens.
+    const qreal ratio = devicePixelRatioF();
+    const TIconCheck check = QFileInfo::exists(path)
+                                 ? CheckIconPicture(path, QSize(IconPreviewSize, IconPreviewSize) * ratio)
+                                 : TIconCheck{};
+    if (!check.accepted()) {
+        imgMiddleIcon->clear();
+        return;
+    }
+    QPixmap pixmap = QPixmap::fromImage(check.preview);
+    pixmap.setDevicePixelRatio(ratio);
+    imgMiddleIcon->setPixmap(pixmap);
+}
+
+void TfrmInterface::btnApplicationIconClick()
+{
+    const QString current = edtApplicationIcon->text();
+    const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+    const QString chosen = Prompts().openFile(
+        {QStringLiteral("Choose the application icon"), folder, {}, IconFileFilter(), {}});
+    if (chosen.isEmpty())
+        return;
+    const TIconCheck check = CheckIconPicture(chosen);
+    if (!check.accepted()) {
+        Prompts().showError(check.error);
+        return;
+    }
+    edtApplicationIcon->setText(chosen);
+}
+
+void TfrmInterface::btnDelAppIconClick()
+{
+    edtApplicationIcon->clear();
+    edtApplicationIcon->setFocus();
+}
+
+void TfrmInterface::btnOKClick()
+{
+    const QString text = edtApplicationIcon->text();
+    // The default's full path is stored as empty, so a project keeps working when the program moves.
+    const QString icon = text == fDefaultApplicationIcon ? QString() : text;
+    // A path with no file yet is kept, as typed; a file that is there must be a picture.
+    if (!icon.isEmpty() && QFileInfo::exists(icon)) {
+        const TIconCheck check = CheckIconPicture(icon);
+        if (!check.accepted()) {
+            Prompts().showError(check.error);
+            edtApplicationIcon->setFocus();
+            return;
+        }
+    }
+    UserConfig().setApplicationIcon(icon);
+    UserConfig().setShowThumbnail(chkShowThumb->isChecked());
+    accept();
+}
+
+bool ShowInterfaceDialog(QWidget *parent)
+{
+    TfrmInterface dialog(parent);
+    return dialog.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+// The publish wizard: settles the signing key (an existing key store or a new one), takes the
+// app's identity and destination, builds the signed APK and shows the result. Key store work
+// and the build run as jobs off the window's thread; the window stays responsive meanwhile.
+
+#include "uPublishAppPages.h"
+#include "uPublishKeyPages.h"
+#include "uPublishWizardState.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class TBuildJob;
+class TKeyToolJob;
+class TLinkLabel;
+struct TBuildResult;
+struct TKeyToolResult;
+
+class TfrmPublish : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(QString unitName READ unitName CONSTANT)
+public:
+    // `pictures`: the book's pictures, full paths in book order.
+    explicit TfrmPublish(const QStringList &pictures, QWidget *parent = nullptr);
+    ~TfrmPublish() override; // stops running work and waits for its end
+    QString unitName() const { return QStringLiteral("uFrmPublish"); }
+
+    // Set before the window is shown.
+    bool adAds = true;    // whether the advertising option is offered
+    QString projectFile;  // the project the pictures come from, if any; a build never overwrites it
+
+    // The values of the pages as the rules see them.
+    TWizardState state() const;
+    // True from the start of a key store operation or of the build until its result is shown.
+    bool isBusy() const { return fBusy; }
+
+    QStackedWidget *nbPublish;
+    QLabel *lblInformation;
+    QLabel *imgError;
+    TLinkLabel *lblHowToBuild;
+    TSelectKeystorePage *SelectKeystore;
+    TSelectKeyPage *SelectKey;
+    TNewKeyPage *NewKey;
+    TCreateAndSignPage *CreateAndSign;
+    TSignResultPage *SignResult;
+    QLabel *lblBusy;
+    QPushButton *btnBack;
+    QPushButton *btnNext;
+    QPushButton *btnOK;
+    QPushButton *btnCancel;
+
+public slots:
+    // Escape and the close box: while work runs they stop it, and the window stays.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    using TKeyToolStep = std::function<void(const TKeyToolResult &)>;
+
+    QWidget *CreateHeader();
+    QLayout *CreateButtons();
+    void ConnectPages();
+    void SetDefaults();
+    void RefreshState();
+    void ShowPageHint(int entry);
+    void SelectPage(int page);
+    void Begin(int busyText);
+    void End();
+    void btnNextClick();
+    void btnBackClick();
+    void btnCancelClick();
+    void NextOnEnter();
+
+    // Key store pages (uFrmPublishKeys.cpp).
+    void SetKeyStoreDefaults();
+    void NextFromSelectKeystore();
+    void NextFromSelectKey();
+    void NextFromNewKey();
+    void ProposeNewKeyStore();
+    void RunKeyTool(bool started, int busyText, TKeyToolStep then);
+    void KeyToolFinished(const TKeyToolResult &result);
+    void ReportKeyToolError(const TKeyToolResult &result);
+    void AcceptKey(const QString &store, const QString &storePassword, const QString &alias, const QString &keyPassword);
+    void SelectLocation();
+    void SelectNewLocation();
+
+    // Application and result pages (uFrmPublishBuild.cpp).
+    void SetAppDefaults();
+    void NextFromCreateAndSign();
+    void BuildFinished(const TBuildResult &result);
+    void AppNameChanged();
+    void SelectDestination();
+    void OpenFolder();
+    void CopyFingerprint();
+
+    QStringList fPictures;
+    QString fStoreName;
+    QString fStorePass;
+    QString fKeyName;
+    QString fKeyPass;
+    QString fApkPath;
+    std::unique_ptr<TKeyToolJob> fKeyJob;
+    std::unique_ptr<TBuildJob> fBuildJob;
+    TKeyToolStep fKeyToolThen;
+    bool fBusy = false;
+    bool fStopping = false;
+    bool fReady = false; // the defaults are in place; before that, changes run no rules
+    int fShownHint = 0;
+};

@@ -1,0 +1,127 @@
+#include "uPublishAppPages.h"
+
+#include "uExtendDialogs.h"
+#include "uWizardWidgets.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+// Android takes version codes up to this; a smaller ceiling would quietly lower a higher code
+// kept from an earlier build, and the phone would refuse the result as a downgrade.
+constexpr int MaxVersionCode = 2100000000;
+
+QWidget *Row(std::initializer_list<QWidget *> widgets)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bool first = true;
+    for (QWidget *widget : widgets) {
+        layout->addWidget(widget, first ? 1 : 0);
+        first = false;
+    }
+    return row;
+}
+
+} // namespace
+
+TCreateAndSignPage::TCreateAndSignPage(QWidget *parent)
+    : QWidget(parent), pnlEntries(Named<QWidget>("pnlEntries")), edtMagazineName(Named<QLineEdit>("edtMagazineName")),
+      edtDestPath(Named<QLineEdit>("edtDestPath")), btnBrowse(Named<QPushButton>("btnBrowse", QStringLiteral("..."))),
+      edtPackagePrefix(Named<QLineEdit>("edtPackagePrefix")), edtPackageName(Named<QLineEdit>("edtPackageName")),
+      udVersionCode(Named<QSpinBox>("udVersionCode")), edtVersionName(Named<QLineEdit>("edtVersionName")),
+      chkEmbedAd(Named<QCheckBox>("chkEmbedAd", QStringLiteral("&Embedding ads in application"))),
+      grpAdCompany(Named<QGroupBox>("grpAdCompany")), rbAdmob(Named<QRadioButton>("rbAdmob", QStringLiteral("Admob"))),
+      edtAdmobPublish(Named<QLineEdit>("edtAdmobPublish")), lblBuildMessage(Named<QLabel>("lblBuildMessage")),
+      pbBuild(Named<QProgressBar>("pbBuild"))
+{
+    btnBrowse->setMaximumWidth(btnBrowse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    AttachKeyFilter(edtDestPath, FilterDirectoryKey);
+    udVersionCode->setRange(1, MaxVersionCode);
+    udVersionCode->setMaximumWidth(udVersionCode->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 40);
+    chkEmbedAd->setChecked(true);
+    rbAdmob->setChecked(true);
+    lblAdmobPublish = Caption("lblAdmobPublish", QStringLiteral("&Publish ID:"), edtAdmobPublish);
+
+    auto *ads = new QHBoxLayout(grpAdCompany);
+    ads->addWidget(rbAdmob);
+    ads->addSpacing(12);
+    ads->addWidget(lblAdmobPublish);
+    ads->addWidget(edtAdmobPublish, 1);
+
+    auto *grid = new QGridLayout(pnlEntries);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setColumnStretch(1, 1);
+    AddGridRow(grid, Caption("lblMagazineName", QStringLiteral("App name:"), edtMagazineName), edtMagazineName,
+               TipImage("imgAppNameTip", {QStringLiteral("Application name "), QStringLiteral("shown in android "),
+                                          QStringLiteral("system.")}));
+    AddGridRow(grid, Caption("lblDestPath", QStringLiteral("Destination APK file:"), edtDestPath), edtDestPath, btnBrowse);
+    AddGridRow(grid, Caption("lblPackagePrefix", QStringLiteral("Package prefix:"), edtPackagePrefix), edtPackagePrefix,
+               TipImage("imgPackagePrefixTip", {QStringLiteral("Package prefix and "), QStringLiteral("package name is the "),
+                                                QStringLiteral("unique id of android"), QStringLiteral("application.")}));
+    AddGridRow(grid, Caption("lblPackageName", QStringLiteral("Package name:"), edtPackageName), edtPackageName,
+               TipImage("imgPackageNameTip",
+                        {QStringLiteral("We create a new random "), QStringLiteral("package name when "),
+                         QStringLiteral("creating a new "), QStringLiteral("application, when you "),
+                         QStringLiteral("save or export "), QStringLiteral("application, we save "),
+                         QStringLiteral("package name for it")}));
+    AddGridRow(grid, Caption("lblVersionCode", QStringLiteral("Version code:"), udVersionCode), udVersionCode);
+    AddGridRow(grid, Caption("lblVersionName", QStringLiteral("Version name:"), edtVersionName), edtVersionName);
+    grid->addWidget(chkEmbedAd, grid->rowCount(), 0, 1, 3);
+    grid->addWidget(grpAdCompany, grid->rowCount(), 0, 1, 3);
+
+    lblBuildMessage->setWordWrap(true);
+    pbBuild->setTextVisible(true);
+    pbBuild->setFormat(QStringLiteral("%v / %m"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pnlEntries);
+    layout->addStretch();
+    layout->addWidget(lblBuildMessage);
+    layout->addWidget(pbBuild);
+}
+
+TSignResultPage::TSignResultPage(QWidget *parent)
+    : QWidget(parent), lblSuccess(Named<QLabel>("lblSuccess")), lblOpenFolder(Named<TLinkLabel>("lblOpenFolder")),
+      lblOpenMarket(Named<TLinkLabel>("lblOpenMarket", QStringLiteral("How to publish android application."))),
+      lblTestSuggest(Named<TLinkLabel>("lblTestSuggest",
+                                       QStringLiteral("How to test android application on a real device or emulator."))),
+      edtFingerprint(Named<QLineEdit>("edtFingerprint")),
+      btnCopyFingerprint(Named<QPushButton>("btnCopyFingerprint", QStringLiteral("C&opy")))
+{
+    QFont bold = lblSuccess->font();
+    bold.setBold(true);
+    lblSuccess->setFont(bold);
+    lblSuccess->setWordWrap(true);
+    lblOpenFolder->setWordWrap(true);
+    edtFingerprint->setReadOnly(true);
+    edtFingerprint->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    edtFingerprint->setMinimumWidth(edtFingerprint->fontMetrics().horizontalAdvance(QString(95, u'0')) + 12);
+
+    auto *fingerprintHint = Named<QLabel>(
+        "lblFingerprintHint", QStringLiteral("Android asks developers to register their package name with the "
+                                             "SHA-256 fingerprint of the signing certificate:"));
+    fingerprintHint->setWordWrap(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblSuccess);
+    layout->addSpacing(8);
+    layout->addWidget(lblOpenFolder);
+    layout->addWidget(lblOpenMarket);
+    layout->addWidget(lblTestSuggest);
+    layout->addSpacing(16);
+    layout->addWidget(fingerprintHint);
+    layout->addWidget(Row({edtFingerprint, btnCopyFingerprint}));
+    layout->addStretch();
+}

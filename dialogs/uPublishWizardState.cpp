@@ -1,0 +1,156 @@
+#include "uPublishWizardState.h"
+
+#include "AppUtils.h"
+#include "uLangIds.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace {
+
+bool AnyOwnerField(const TWizardState &s)
+{
+    return std::any_of(s.owner.cbegin(), s.owner.cend(), [](const QString &field) { return !field.isEmpty(); });
+}
+
+TAppIdentity EffectiveIdentity(const TWizardState &s)
+{
+    TAppIdentity app = s.app;
+    app.withAds = BuildsWithAds(s);
+    return app;
+}
+
+// Every tool runs in the program's Tools folder, so a relative path would land there; and a
+// destination that names a folder would only fail at the very end of the build.
+int PathHint(const QString &path, bool isFolder = false)
+{
+    return QDir::isAbsolutePath(path) && !isFolder ? 0 : lang::lsNotAFullPath;
+}
+
+int AppHint(const TWizardState &s)
+{
+    const int failing = FirstFailingCheck(EffectiveIdentity(s));
+    if (failing == lang::lsNoDestination || failing == lang::lsDestinationInvalidChars)
+        return failing;
+    if (const int path = PathHint(s.app.destination, s.destinationIsFolder))
+        return path;
+    return failing;
+}
+
+int SelectKeystoreHint(const TWizardState &s)
+{
+    if (!s.useExistingStore)
+        return 0;
+    if (s.location.isEmpty())
+        return lang::lsNoKeyStoreLocation;
+    if (const int path = PathHint(s.location))
+        return path;
+    if (!s.locationIsFile)
+        return lang::lsKeyStoreMissing;
+    if (s.password.isEmpty())
+        return lang::lsNoPassword;
+    return 0;
+}
+
+int SelectKeyHint(const TWizardState &s)
+{
+    // A missing key password is reported even when no alias is chosen either.
+    if (s.keyPassword.isEmpty())
+        return lang::lsNoKeyPassword;
+    if (s.alias.isEmpty())
+        return lang::lsNoKeyChosen;
+    return 0;
+}
+
+int NewKeyHint(const TWizardState &s)
+{
+    const struct {
+        bool fails;
+        int entry;
+    } checks[] = {
+        {s.newLocation.isEmpty(), lang::lsNoKeyStoreLocation},
+        {PathHint(s.newLocation) != 0, lang::lsNotAFullPath},
+        {s.newLocationExists, lang::lsKeyStoreExists},
+        {s.newPassword.isEmpty(), lang::lsNoPassword},
+        {s.newPassword.size() < MinPasswordLength, lang::lsPasswordTooShort},
+        {s.newPassword != s.newConfirm, lang::lsPasswordMismatch},
+        {s.validity.isEmpty(), lang::lsNoValidity},
+        {ValidityYears(s.validity) < MinValidityYears, lang::lsValidityTooShort},
+        {!AnyOwnerField(s), lang::lsNoOwnerField},
+    };
+    for (const auto &check : checks)
+        if (check.fails)
+            return check.entry;
+    return 0;
+}
+
+bool NextAllowed(const TWizardState &s)
+{
+    switch (s.page) {
+    case pgSelectKeystore:
+        return !s.useExistingStore || (SelectKeystoreHint(s) == 0 && s.password.size() >= MinPasswordLength);
+    case pgSelectKey:
+        return !s.keyPassword.isEmpty();
+    case pgNewKey:
+        return NewKeyHint(s) == 0;
+    case pgCreateAndSign:
+        return AppHint(s) == 0;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TWizardView RefreshState(const TWizardState &s)
+{
+    TWizardView view;
+    view.storeFields = s.useExistingStore;
+    view.adFields = s.app.withAds;
+    view.pageFields = !s.busy;
+    if (s.busy) {
+        view.cancel = true;
+        return view;
+    }
+    view.back = s.page != pgSelectKeystore && s.page != pgSignResult;
+    view.cancel = s.page < pgSignResult;
+    view.finish = s.page == pgSignResult;
+    view.next = NextAllowed(s);
+    return view;
+}
+
+int ShowPageHint(const TWizardState &s)
+{
+    switch (s.page) {
+    case pgSelectKeystore: return SelectKeystoreHint(s);
+    case pgSelectKey: return SelectKeyHint(s);
+    case pgNewKey: return NewKeyHint(s);
+    case pgCreateAndSign: return AppHint(s);
+    default: return 0;
+    }
+}
+
+int ValidityYears(const QString &text)
+{
+    bool ok = false;
+    const int years = text.toInt(&ok);
+    return ok ? years : 0;
+}
+
+bool BuildsWithAds(const TWizardState &state) { return state.adAds && state.app.withAds; }
+
+QString DestinationForName(const QString &destination, const QString &appName)
+{
+    const qsizetype slash = std::max(destination.lastIndexOf(u'/'), destination.lastIndexOf(QDir::separator()));
+    return destination.left(slash + 1) + StripFileNameChars(appName) + QStringLiteral(".apk");
+}
+
+QString KeyAliasOfStore(const QString &storePath) { return ExtractFileTitle(storePath).toLower(); }
+
+bool IsJavaRuntimeProblem(const QString &toolOutput)
+{
+    for (const char *word : {"UnsupportedClassVersionError", "ClassNotFoundException", "NoClassDefFoundError"})
+        if (toolOutput.contains(QLatin1String(word)))
+            return true;
+    return false;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// The publish wizard's rules as plain functions of the values on its pages: which buttons and
+// fields are enabled, and which hint the hint line shows. No widgets here; the window reads its
+// pages into a TWizardState and shows what comes back.
+
+#include "uPublishChecks.h"
+
+#include <QString>
+#include <QStringList>
+
+enum TPublishPage { pgSelectKeystore = 0, pgSelectKey = 1, pgNewKey = 2, pgCreateAndSign = 3, pgSignResult = 4 };
+
+// Owner fields of a new key, in the order of the page and of the distinguished name.
+enum TOwnerField { ofCN, ofOU, ofO, ofL, ofST, ofC, OwnerFieldCount };
+
+struct TWizardState {
+    int page = pgSelectKeystore;
+    bool busy = false;  // a key store operation or the build runs
+    bool adAds = true;  // the advertising option is offered
+
+    // SelectKeystore
+    bool useExistingStore = true;
+    QString location;
+    bool locationIsFile = false;
+    QString password;
+
+    // SelectKey
+    QString alias;
+    QString keyPassword;
+
+    // NewKey
+    QString newLocation;
+    bool newLocationExists = false;
+    QString newPassword;
+    QString newConfirm;
+    QString validity;
+    QStringList owner = QStringList(OwnerFieldCount); // indexed by TOwnerField
+
+    // CreateAndSign; app.withAds is the advertising check box
+    TAppIdentity app;
+    bool destinationIsFolder = false;
+};
+
+struct TWizardView {
+    bool back = false;
+    bool next = false;
+    bool finish = false;
+    bool cancel = false;       // while busy, Cancel stops the running work
+    bool storeFields = false;  // location and password of an existing store
+    bool adFields = false;     // "Admob", its label and the publisher id
+    bool pageFields = true;    // the current page's entries; locked while busy
+};
+
+// Shortest password a key store takes.
+inline constexpr int MinPasswordLength = 6;
+// Shortest validity of a new key, in years: what app stores ask of a signing key.
+inline constexpr int MinValidityYears = 25;
+
+TWizardView RefreshState(const TWizardState &state);
+// The language entry of the first failing hint of the current page; 0 for none.
+int ShowPageHint(const TWizardState &state);
+
+// The validity text as whole years; 0 when it is not a whole number.
+int ValidityYears(const QString &text);
+// Whether the advertising option really applies: offered and chosen.
+bool BuildsWithAds(const TWizardState &state);
+// The destination renamed after the application: its folder kept, the file name following the
+// name with the characters a file name cannot hold removed.
+QString DestinationForName(const QString &destination, const QString &appName);
+// The alias under which the wizard creates the key of a store: the file's title, in lower case.
+QString KeyAliasOfStore(const QString &storePath);
+// Whether the key tool failed because the Java runtime cannot run it at all.
+bool IsJavaRuntimeProblem(const QString &toolOutput);

@@ -1,0 +1,208 @@
+#include "WizardFixture.h"
+
+#include "uLanguage.h"
+#include "uPublish.h"
+#include "uWizardWidgets.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+
+using namespace wizardtest;
+
+namespace {
+
+QString AppsFolder(const testsupport::TempFolder &temp) { return QDir::toNativeSeparators(temp.file(QStringLiteral("apps/"))); }
+
+} // namespace
+
+// The whole way: a new key store made on page 2, the build on page 3, the result on page 4,
+// checked with the platform's own tools.
+TEST_F(WizardTest, BuildsASignedBookWithANewKeyStore)
+{
+    TfrmPublish &w = Show();
+    w.SelectKeystore->rbCreateNewStore->click();
+    w.btnNext->click();
+    w.NewKey->edtNewLocation->setText(fTemp.file(QStringLiteral("Book Keys.key")));
+    w.NewKey->edtNewPassword->setText(QStringLiteral("Own pass 1"));
+    w.NewKey->edtNewConfirm->setText(QStringLiteral("Own pass 1"));
+    w.btnNext->click();
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Page(), pgCreateAndSign) << fPrompts->errors.join(u'\n').toStdString();
+
+    TCreateAndSignPage &p = *w.CreateAndSign;
+    const QString destination = AppsFolder(fTemp) + QStringLiteral("Holiday Book.apk");
+    EXPECT_EQ(p.edtDestPath->text(), destination);
+    EXPECT_EQ(p.udVersionCode->value(), 7);
+    EXPECT_FALSE(p.chkEmbedAd->isChecked());
+    int mostPictures = 0;
+    QObject::connect(p.pbBuild, &QProgressBar::valueChanged, [&](int value) { mostPictures = qMax(mostPictures, value); });
+
+    w.btnNext->click();
+    EXPECT_TRUE(w.isBusy());
+    EXPECT_TRUE(p.pbBuild->isVisible());
+    EXPECT_FALSE(p.pnlEntries->isEnabled());
+    EXPECT_FALSE(w.btnNext->isEnabled());
+    EXPECT_FALSE(w.btnBack->isEnabled());
+    EXPECT_TRUE(w.btnCancel->isEnabled());
+    QTest::mouseClick(w.btnNext, Qt::LeftButton); // dropped, not queued behind the build
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Page(), pgSignResult) << fPrompts->errors.join(u'\n').toStdString();
+    EXPECT_EQ(mostPictures, int(sPictures.size()));
+    EXPECT_EQ(p.pbBuild->maximum(), int(sPictures.size()));
+
+    TSignResultPage &r = *w.SignResult;
+    EXPECT_EQ(r.lblSuccess->text(), LangFormat(lang::lsPublishSuccess, {QStringLiteral("Holiday Book.apk")}));
+    EXPECT_EQ(r.lblOpenFolder->title(), LangFormat(lang::lsPublishOpenFolder, {AppsFolder(fTemp)}));
+    EXPECT_FALSE(w.btnBack->isEnabled());
+    EXPECT_FALSE(w.btnNext->isEnabled());
+    EXPECT_FALSE(w.btnCancel->isEnabled());
+    EXPECT_TRUE(w.btnOK->isEnabled());
+    EXPECT_EQ(UserConfig().apkPath(), destination);
+    EXPECT_EQ(UserConfig().applicationType(), 0);
+
+    const QString badging = RunTool(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"), destination});
+    EXPECT_TRUE(badging.contains(QStringLiteral("package: name='com.example.books.holiday' versionCode='7' versionName='1.7'")))
+        << badging.toStdString();
+    EXPECT_TRUE(badging.contains(QStringLiteral("application-label:'Holiday Book'"))) << badging.toStdString();
+    const QString certs = RunTool(QStringLiteral("apksigner"), {QStringLiteral("verify"), QStringLiteral("--print-certs"), destination});
+    EXPECT_TRUE(certs.endsWith(QStringLiteral("exit 0"))) << certs.toStdString();
+    const QRegularExpressionMatch digest =
+        QRegularExpression(QStringLiteral("Signer #1 certificate SHA-256 digest: ([0-9a-f]{64})")).match(certs);
+    ASSERT_TRUE(digest.hasMatch()) << certs.toStdString();
+    EXPECT_EQ(r.edtFingerprint->text().remove(u':').toLower(), digest.captured(1));
+
+    r.btnCopyFingerprint->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), r.edtFingerprint->text());
+    for (TLinkLabel *link : {r.lblOpenFolder, r.lblOpenMarket, r.lblTestSuggest, w.lblHowToBuild})
+        emit link->linkActivated(QStringLiteral("#"));
+    const QList<QUrl> opened = {QUrl::fromLocalFile(fTemp.file(QStringLiteral("apps"))),
+                                QUrl::fromLocalFile(GetExeFolder() + LangText(lang::lsDocPublishing)),
+                                QUrl::fromLocalFile(GetExeFolder() + LangText(lang::lsDocTesting)),
+                                QUrl::fromLocalFile(GetExeFolder() + LangText(lang::lsDocBuilding))};
+    EXPECT_EQ(fPrompts->opened, opened);
+
+    w.btnOK->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// A cancelled build and a failed one both end on page 3, ready for another try, with the old
+// file at the destination; a cancelled one leaves no staging folder behind.
+TEST_F(WizardTest, BuildsThatEndEarlyLeavePageThreeUsable)
+{
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "failed");
+        const QString destination = fTemp.write(QStringLiteral("apps/Holiday Book.apk"), "the old book");
+        JavaCommand = fRealJava;
+        TfrmPublish &w = Show();
+        OpenStore(sBooksStore, testsupport::BookKeyPassword);
+        ASSERT_EQ(Page(), pgCreateAndSign);
+        ReplaceTool(QStringLiteral("JarSigner.jar"), cancel ? QStringLiteral("exec sleep 30") : QStringLiteral("exit 0"));
+        fPrompts->answers << pbYes;
+        w.btnNext->click();
+        ASSERT_EQ(fPrompts->asked.size(), 1);
+        EXPECT_EQ(fPrompts->asked[0].text, LangFormat(lang::lsDestinationExists, {destination}));
+        EXPECT_EQ(fPrompts->asked[0].buttons, TPromptButtons(pbYes | pbNo));
+        EXPECT_TRUE(w.isBusy());
+        if (cancel) {
+            const QLabel *message = w.CreateAndSign->lblBuildMessage;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return message->text() == LangText(lang::lsProgressSigningWait); }, 180000));
+            w.btnCancel->click();
+            EXPECT_FALSE(w.btnCancel->isEnabled()) << "stopping already";
+        }
+        ASSERT_TRUE(WaitIdle());
+
+        EXPECT_EQ(Page(), pgCreateAndSign);
+        EXPECT_TRUE(w.btnNext->isEnabled());
+        EXPECT_TRUE(w.btnBack->isEnabled());
+        EXPECT_TRUE(w.btnCancel->isEnabled());
+        EXPECT_TRUE(w.CreateAndSign->pnlEntries->isEnabled());
+        EXPECT_EQ(testsupport::ReadAll(destination), QByteArray("the old book"));
+        if (cancel) {
+            EXPECT_TRUE(QDir(TPublish::BuildWorkFolder()).entryList({QStringLiteral("FlipImage*")}, QDir::Dirs).isEmpty());
+            EXPECT_EQ(w.CreateAndSign->lblBuildMessage->text(), LangText(lang::lsBuildCancelled));
+            EXPECT_TRUE(fPrompts->errors.isEmpty());
+            // The page works as before: the next try builds.
+            JavaCommand = fRealJava;
+            fPrompts->answers << pbYes;
+            w.btnNext->click();
+            ASSERT_TRUE(WaitIdle());
+            EXPECT_EQ(Page(), pgSignResult) << fPrompts->errors.join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(fPrompts->errors,
+                      QStringList{LangFormat(lang::lsSignFailed, {QStringLiteral("The signing tool ended without a word.")})});
+        }
+        fPrompts->asked.clear();
+        fPrompts->errors.clear();
+    }
+}
+
+TEST_F(WizardTest, DecliningToReplaceTheDestinationChangesNothing)
+{
+    const QString destination = fTemp.write(QStringLiteral("apps/Holiday Book.apk"), "the old book");
+    TfrmPublish &w = Show();
+    OpenStore(sBooksStore, testsupport::BookKeyPassword);
+    ASSERT_EQ(Page(), pgCreateAndSign);
+    w.CreateAndSign->edtVersionName->setText(QStringLiteral("2.0"));
+    fPrompts->answers << pbNo;
+    QTest::keyClick(w.CreateAndSign->edtDestPath, Qt::Key_Return); // Enter in the destination is Next
+    EXPECT_EQ(fPrompts->asked.size(), 1);
+    EXPECT_FALSE(w.isBusy());
+    EXPECT_EQ(Page(), pgCreateAndSign);
+    EXPECT_TRUE(w.btnNext->isEnabled());
+    EXPECT_EQ(UserConfig().VersionName(), QStringLiteral("1.7"));
+    EXPECT_EQ(testsupport::ReadAll(destination), QByteArray("the old book"));
+}
+
+TEST_F(WizardTest, ApplicationPageDefaultsAndRules)
+{
+    UserConfig().setPackagePrefix(QString());
+    UserConfig().setApplicationType(1);
+    TfrmPublish &w = Show();
+    OpenStore(sBooksStore, testsupport::BookKeyPassword);
+    ASSERT_EQ(Page(), pgCreateAndSign);
+    TCreateAndSignPage &p = *w.CreateAndSign;
+    EXPECT_EQ(p.edtPackagePrefix->text(), QStringLiteral("com.zenvo.image"));
+    EXPECT_TRUE(p.chkEmbedAd->isChecked());
+    EXPECT_TRUE(p.rbAdmob->isChecked());
+    EXPECT_EQ(Hint(), LangText(lang::lsNoAdmobPublishId));
+    EXPECT_FALSE(w.btnNext->isEnabled());
+    p.chkEmbedAd->click();
+    EXPECT_TRUE(w.btnNext->isEnabled());
+    EXPECT_FALSE(p.edtAdmobPublish->isEnabled());
+
+    p.edtMagazineName->setText(QStringLiteral("a/b:c"));
+    EXPECT_EQ(p.edtDestPath->text(), AppsFolder(fTemp) + QStringLiteral("abc.apk"));
+    p.edtMagazineName->clear();
+    EXPECT_EQ(Hint(), LangText(lang::lsNoApplicationName));
+    EXPECT_EQ(p.edtDestPath->text(), AppsFolder(fTemp) + QStringLiteral("abc.apk"));
+    p.edtMagazineName->setText(QStringLiteral("Book"));
+    p.edtDestPath->setText(QStringLiteral("Book.apk"));
+    EXPECT_EQ(Hint(), LangText(lang::lsNotAFullPath));
+    fPrompts->files << fTemp.file(QStringLiteral("chosen.apk"));
+    p.btnBrowse->click();
+    EXPECT_EQ(p.edtDestPath->text(), fTemp.file(QStringLiteral("chosen.apk")));
+    EXPECT_TRUE(Hint().isEmpty());
+
+    // Advertising that is not offered is hidden and holds nothing up; the destination then
+    // starts in the applications folder when the stored one has none.
+    UserConfig().setApkPath(QString());
+    fWizard = std::make_unique<TfrmPublish>(sPictures);
+    fWizard->adAds = false;
+    fWizard->show();
+    OpenStore(sBooksStore, testsupport::BookKeyPassword);
+    ASSERT_EQ(Page(), pgCreateAndSign);
+    EXPECT_TRUE(fWizard->CreateAndSign->chkEmbedAd->isHidden());
+    EXPECT_TRUE(fWizard->CreateAndSign->grpAdCompany->isHidden());
+    EXPECT_TRUE(fWizard->btnNext->isEnabled());
+    EXPECT_EQ(fWizard->CreateAndSign->edtDestPath->text(),
+              GetUserDataFolder() + QStringLiteral("Applications/Holiday Book.apk"));
+}

@@ -1,0 +1,193 @@
+#include "WizardFixture.h"
+
+#include "uLanguage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace wizardtest;
+
+// A new store made through page 2, offered again on page 0 after Back, opens without page 1.
+TEST_F(WizardTest, CreatesANewKeyStoreAndOffersItAgain)
+{
+    UserConfig().setNewKeyStorePath(fTemp.file(QStringLiteral("keys/earlier.key")));
+    QDir().mkpath(fTemp.file(QStringLiteral("keys")));
+    TfrmPublish &w = Show();
+    w.SelectKeystore->rbCreateNewStore->click();
+    EXPECT_FALSE(w.SelectKeystore->edtLocation->isEnabled());
+    ASSERT_TRUE(w.btnNext->isEnabled());
+    w.btnNext->click();
+
+    ASSERT_EQ(Page(), pgNewKey);
+    TNewKeyPage &p = *w.NewKey;
+    const QString location = QDir::toNativeSeparators(fTemp.file(QStringLiteral("keys/default.key")));
+    EXPECT_EQ(p.edtNewLocation->text(), location);
+    EXPECT_EQ(p.edtNewPassword->text(), UserConfig().proposedKeyStorePassword());
+    EXPECT_EQ(p.edtNewConfirm->text(), UserConfig().proposedKeyStorePassword());
+    EXPECT_EQ(p.edtCN->text(), QStringLiteral("zenvo"));
+    EXPECT_TRUE(p.chkShowPswd->isChecked());
+    EXPECT_EQ(p.edtNewPassword->echoMode(), QLineEdit::Normal);
+    p.chkShowPswd->click();
+    EXPECT_EQ(p.edtNewPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(p.edtNewConfirm->echoMode(), QLineEdit::Password);
+
+    p.edtNewPassword->setText(QStringLiteral("Own pass 1"));
+    EXPECT_EQ(Hint(), LangText(lang::lsPasswordMismatch));
+    p.edtNewConfirm->setText(QStringLiteral("Own pass 1"));
+    p.edtCN->clear();
+    EXPECT_EQ(Hint(), LangText(lang::lsNoOwnerField));
+    EXPECT_EQ(w.focusWidget(), p.edtCN);
+    p.edtC->setText(QStringLiteral("DE"));
+    EXPECT_TRUE(Hint().isEmpty());
+
+    w.btnNext->click();
+    EXPECT_TRUE(w.isBusy());
+    EXPECT_FALSE(w.btnNext->isEnabled());
+    EXPECT_FALSE(w.btnBack->isEnabled());
+    EXPECT_FALSE(p.isEnabled());
+    EXPECT_EQ(w.lblBusy->text(), LangText(lang::lsCreatingKeyStore));
+    QTest::mouseClick(w.btnNext, Qt::LeftButton); // dropped, not queued behind the creation
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Page(), pgCreateAndSign) << fPrompts->errors.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(location).isFile());
+    EXPECT_EQ(UserConfig().keyStorePath(), location);
+    EXPECT_EQ(UserConfig().newKeyStorePath(), location);
+    EXPECT_EQ(UserConfig().keyStorePassword(), QStringLiteral("Own pass 1"));
+    UserConfig().SaveConfigs();
+    EXPECT_FALSE(testsupport::ReadAll(UserConfig().UserConfigFilePath()).contains("Own pass 1"));
+    EXPECT_EQ(fSecrets.read(QStringLiteral("keyStorePassword")), QStringLiteral("Own pass 1"));
+
+    w.btnBack->click();
+    ASSERT_EQ(Page(), pgSelectKeystore);
+    EXPECT_TRUE(w.SelectKeystore->rbUseExistsStore->isChecked());
+    EXPECT_EQ(w.SelectKeystore->edtLocation->text(), location);
+    EXPECT_EQ(w.SelectKeystore->edtPassword->text(), QStringLiteral("Own pass 1"));
+    w.btnNext->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Page(), pgCreateAndSign) << "the key named after the store is found without page 1";
+}
+
+TEST_F(WizardTest, OpensExistingStoresByTheirOwnKeyOrByTheAliasList)
+{
+    const struct {
+        QString store;
+        QString password;
+        int page;
+        QStringList aliases;
+    } cases[] = {
+        {sBooksStore, testsupport::BookKeyPassword, pgCreateAndSign, {}},
+        {ShelfStore(), ShelfPassword, pgSelectKey, {QStringLiteral("first"), QStringLiteral("second")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.store.toStdString());
+        UserConfig().setKeyStorePath(c.store);
+        UserConfig().setKeyStorePassword(c.password);
+        TfrmPublish &w = Show();
+        EXPECT_TRUE(w.SelectKeystore->rbUseExistsStore->isChecked());
+        EXPECT_EQ(w.SelectKeystore->edtLocation->text(), c.store);
+        EXPECT_EQ(w.SelectKeystore->edtPassword->text(), c.password);
+        QTest::keyClick(w.SelectKeystore->edtPassword, Qt::Key_Return); // Enter is Next here
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_EQ(Page(), c.page);
+        if (c.page == pgSelectKey) {
+            QStringList listed;
+            for (int i = 0; i < w.SelectKey->cbbSelectKey->count(); ++i)
+                listed << w.SelectKey->cbbSelectKey->itemText(i);
+            EXPECT_EQ(listed, c.aliases);
+            EXPECT_EQ(w.SelectKey->cbbSelectKey->currentIndex(), 0);
+            EXPECT_EQ(Hint(), LangText(lang::lsNoKeyPassword));
+            w.SelectKey->cbbSelectKey->setCurrentIndex(1);
+            w.SelectKey->edtKeyPassword->setText(c.password);
+            QTest::keyClick(w.SelectKey->edtKeyPassword, Qt::Key_Return);
+            ASSERT_TRUE(WaitIdle());
+            EXPECT_EQ(Page(), pgCreateAndSign);
+        }
+        EXPECT_TRUE(w.btnBack->isEnabled());
+        EXPECT_TRUE(fPrompts->asked.isEmpty());
+    }
+}
+
+TEST_F(WizardTest, WrongPasswordsKeepThePageAndWriteNothing)
+{
+    TfrmPublish &w = Show();
+    w.SelectKeystore->rbUseExistsStore->click();
+    w.SelectKeystore->edtLocation->setText(sBooksStore);
+    w.SelectKeystore->edtPassword->setText(QStringLiteral("12345"));
+    EXPECT_FALSE(w.btnNext->isEnabled());
+    EXPECT_TRUE(Hint().isEmpty());
+    QTest::keyClick(w.SelectKeystore->edtPassword, Qt::Key_Return);
+    EXPECT_FALSE(w.isBusy()) << "Enter does nothing while Next is disabled";
+
+    fPrompts->answers << pbOk;
+    OpenStore(sBooksStore, QStringLiteral("wrong password"));
+    EXPECT_EQ(Page(), pgSelectKeystore);
+    ASSERT_EQ(fPrompts->asked.size(), 1);
+    EXPECT_EQ(fPrompts->asked.last().text, LangText(lang::lsWrongPassword));
+    EXPECT_EQ(fPrompts->asked.last().icon, TPromptIcon::error);
+    EXPECT_TRUE(UserConfig().keyStorePath().isEmpty());
+    EXPECT_TRUE(UserConfig().keyStorePassword().isEmpty());
+    EXPECT_TRUE(w.btnNext->isEnabled());
+
+    OpenStore(ShelfStore(), ShelfPassword);
+    ASSERT_EQ(Page(), pgSelectKey);
+    EXPECT_EQ(UserConfig().keyStorePath(), ShelfStore()) << "an accepted store is remembered";
+    EXPECT_EQ(UserConfig().keyStorePassword(), ShelfPassword);
+    w.SelectKey->edtKeyPassword->setText(QStringLiteral("not the key's"));
+    fPrompts->answers << pbOk;
+    w.btnNext->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Page(), pgSelectKey);
+    ASSERT_EQ(fPrompts->asked.size(), 2);
+    EXPECT_EQ(fPrompts->asked.last().text, LangText(lang::lsWrongPassword));
+}
+
+// A key tool failure shows its short message with the tool's words as details and keeps page 2;
+// a runtime that cannot run the tool at all sends the user to the advice and closes the wizard.
+TEST_F(WizardTest, KeyStoreCreationFailuresAreReported)
+{
+    const QString blocker = fTemp.write(QStringLiteral("not a folder"), "x");
+    TfrmPublish &w = Show();
+    w.SelectKeystore->rbCreateNewStore->click();
+    w.btnNext->click();
+    w.NewKey->edtNewLocation->setText(blocker + QStringLiteral("/new.key"));
+    w.btnNext->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Page(), pgNewKey);
+    ASSERT_EQ(fPrompts->errors.size(), 1);
+    EXPECT_EQ(fPrompts->errors[0], LangText(lang::lsKeyToolCreateFailed));
+    EXPECT_TRUE(fPrompts->errorDetails[0].contains(QStringLiteral("Exception"))) << fPrompts->errorDetails[0].toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(UserConfig().keyStorePath().isEmpty());
+
+    ReplaceTool(QStringLiteral("KeyTool.jar"),
+                QStringLiteral("echo 'Exception in thread \"main\" java.lang.UnsupportedClassVersionError: KeyTool'; exit 1"));
+    w.NewKey->edtNewLocation->setText(fTemp.file(QStringLiteral("new.key")));
+    fPrompts->answers << pbOk;
+    w.btnNext->click();
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(fPrompts->asked.size(), 2);
+    EXPECT_EQ(fPrompts->asked.last().text, LangText(lang::lsJavaRuntimeNeeded));
+    EXPECT_EQ(fPrompts->asked.last().icon, TPromptIcon::information);
+    EXPECT_EQ(fPrompts->opened, QList<QUrl>{QUrl::fromLocalFile(GetExeFolder() + LangText(lang::lsJavaRuntimeAdvice))});
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+// The window's own texts come from Language/uFrmPublish.lng when it is shown.
+TEST_F(WizardTest, AppliesItsTranslationFile)
+{
+    const QString file = GetExeFolder() + QStringLiteral("Language/uFrmPublish.lng");
+    ASSERT_FALSE(QFile::exists(file));
+    const QString line = QStringLiteral("lblHowToBuild.Caption=Wie baue ich?\r\n");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(line.utf16()), line.size() * 2));
+    out.close();
+    TfrmPublish &w = Show();
+    QFile::remove(file);
+    EXPECT_EQ(w.lblHowToBuild->title(), QStringLiteral("Wie baue ich?"));
+    EXPECT_EQ(w.windowTitle(), LangFormat(lang::lsPublishCaption, {QStringLiteral("Holiday Book")}));
+}

@@ -1,0 +1,174 @@
+#include "TestSupport.h"
+#include "uLangIds.h"
+#include "uPublishWizardState.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace {
+
+using TChange = std::function<void(TWizardState &)>;
+
+struct TRow {
+    TChange change;
+    int hint;
+    bool next;
+};
+
+// Every page with entries that pass all of its checks.
+TWizardState Valid(int page)
+{
+    TWizardState s;
+    s.page = page;
+    s.location = QStringLiteral("/home/me/Keys/books.key");
+    s.locationIsFile = true;
+    s.password = QStringLiteral("secret");
+    s.alias = QStringLiteral("books");
+    s.keyPassword = QStringLiteral("k");
+    s.newLocation = QStringLiteral("/home/me/Keys/new.key");
+    s.newPassword = s.newConfirm = QStringLiteral("Secret");
+    s.validity = QStringLiteral("25");
+    s.owner[ofCN] = QStringLiteral("Ann");
+    s.app = {QStringLiteral("/home/me/Book.apk"), QStringLiteral("Book"), QStringLiteral("com.zenvo.image"),
+             QStringLiteral("album"), QStringLiteral("1.0"), false, QString()};
+    return s;
+}
+
+void ExpectRows(int page, const std::vector<TRow> &rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        TWizardState s = Valid(page);
+        rows[i].change(s);
+        EXPECT_EQ(ShowPageHint(s), rows[i].hint) << "page " << page << ", row " << i;
+        EXPECT_EQ(RefreshState(s).next, rows[i].next) << "page " << page << ", row " << i;
+    }
+}
+
+} // namespace
+
+TEST(PublishWizardState, SelectKeystoreHintsInOrder)
+{
+    ExpectRows(pgSelectKeystore, {
+        {[](TWizardState &) {}, 0, true},
+        {[](TWizardState &s) { s.location.clear(); s.locationIsFile = false; s.password.clear(); }, lang::lsNoKeyStoreLocation, false},
+        {[](TWizardState &s) { s.location = QStringLiteral("books.key"); }, lang::lsNotAFullPath, false},
+        {[](TWizardState &s) { s.locationIsFile = false; s.password.clear(); }, lang::lsKeyStoreMissing, false},
+        {[](TWizardState &s) { s.password.clear(); }, lang::lsNoPassword, false},
+        // Too short a password shows nothing; Next simply waits for the sixth character.
+        {[](TWizardState &s) { s.password = QStringLiteral("12345"); }, 0, false},
+        {[](TWizardState &s) { s.password = QStringLiteral("123456"); }, 0, true},
+        // A new store needs nothing from this page.
+        {[](TWizardState &s) { s.useExistingStore = false; s.location.clear(); s.password.clear(); }, 0, true},
+    });
+}
+
+TEST(PublishWizardState, SelectKeyHintsInOrder)
+{
+    ExpectRows(pgSelectKey, {
+        {[](TWizardState &) {}, 0, true},
+        {[](TWizardState &s) { s.alias.clear(); }, lang::lsNoKeyChosen, true},
+        // The missing key password wins over the missing alias.
+        {[](TWizardState &s) { s.alias.clear(); s.keyPassword.clear(); }, lang::lsNoKeyPassword, false},
+        {[](TWizardState &s) { s.keyPassword.clear(); }, lang::lsNoKeyPassword, false},
+    });
+}
+
+TEST(PublishWizardState, NewKeyHintsInOrder)
+{
+    const auto noOwner = [](TWizardState &s) { s.owner = QStringList(OwnerFieldCount); };
+    ExpectRows(pgNewKey, {
+        {[](TWizardState &) {}, 0, true},
+        {[](TWizardState &s) { s.newLocation.clear(); s.newPassword.clear(); }, lang::lsNoKeyStoreLocation, false},
+        {[](TWizardState &s) { s.newLocation = QStringLiteral("new.key"); }, lang::lsNotAFullPath, false},
+        {[](TWizardState &s) { s.newLocationExists = true; s.newPassword.clear(); }, lang::lsKeyStoreExists, false},
+        {[](TWizardState &s) { s.newPassword.clear(); s.validity.clear(); }, lang::lsNoPassword, false},
+        {[](TWizardState &s) { s.newPassword = s.newConfirm = QStringLiteral("12345"); }, lang::lsPasswordTooShort, false},
+        {[](TWizardState &s) { s.newConfirm = QStringLiteral("secret"); }, lang::lsPasswordMismatch, false},
+        {[](TWizardState &s) { s.newConfirm.clear(); }, lang::lsPasswordMismatch, false},
+        {[&](TWizardState &s) { s.validity.clear(); noOwner(s); }, lang::lsNoValidity, false},
+        {[](TWizardState &s) { s.validity = QStringLiteral("24"); }, lang::lsValidityTooShort, false},
+        {[](TWizardState &s) { s.validity = QStringLiteral("2.5"); }, lang::lsValidityTooShort, false},
+        {[](TWizardState &s) { s.validity = QStringLiteral("100"); }, 0, true},
+        {noOwner, lang::lsNoOwnerField, false},
+        {[&](TWizardState &s) { noOwner(s); s.owner[ofC] = QStringLiteral("DE"); }, 0, true},
+    });
+}
+
+TEST(PublishWizardState, CreateAndSignHintsInOrder)
+{
+    ExpectRows(pgCreateAndSign, {
+        {[](TWizardState &) {}, 0, true},
+        {[](TWizardState &s) { s.app.destination.clear(); s.app.appName.clear(); }, lang::lsNoDestination, false},
+        {[](TWizardState &s) { s.app.destination = QStringLiteral("/home/me/a?.apk"); }, lang::lsDestinationInvalidChars, false},
+        {[](TWizardState &s) { s.app.destination = QStringLiteral("/home/me/M\u00e4rchen.apk"); }, 0, true},
+        // The destination's own checks come before every other.
+        {[](TWizardState &s) { s.app.destination = QStringLiteral("Book.apk"); s.app.appName.clear(); }, lang::lsNotAFullPath, false},
+        {[](TWizardState &s) { s.destinationIsFolder = true; }, lang::lsNotAFullPath, false},
+        {[](TWizardState &s) { s.app.appName.clear(); s.app.packagePrefix.clear(); }, lang::lsNoApplicationName, false},
+        {[](TWizardState &s) { s.app.packagePrefix = QStringLiteral("com.zenvo"); }, lang::lsPackagePrefixForm, false},
+        {[](TWizardState &s) { s.app.packagePrefix = QStringLiteral("com.a1.b"); }, lang::lsPackagePrefixDigits, false},
+        {[](TWizardState &s) { s.app.packageName = QStringLiteral("1demo"); }, lang::lsPackageNameStartsWithDigit, false},
+        {[](TWizardState &s) { s.app.packageName = QStringLiteral("my-book"); }, lang::lsPackageNameRule, false},
+        {[](TWizardState &s) { s.app.versionName.clear(); }, lang::lsNoVersionName, false},
+        {[](TWizardState &s) { s.app.withAds = true; }, lang::lsNoAdmobPublishId, false},
+        {[](TWizardState &s) { s.app.withAds = true; s.app.publishId = QStringLiteral("pub-1"); }, 0, true},
+        // Advertising that is not offered cannot hold the build up.
+        {[](TWizardState &s) { s.app.withAds = true; s.adAds = false; }, 0, true},
+    });
+}
+
+TEST(PublishWizardState, ButtonsFollowThePageAndTheRunningWork)
+{
+    const struct {
+        int page;
+        bool busy;
+        bool back, finish, cancel;
+    } rows[] = {
+        {pgSelectKeystore, false, false, false, true}, {pgSelectKey, false, true, false, true},
+        {pgNewKey, false, true, false, true},          {pgCreateAndSign, false, true, false, true},
+        {pgSignResult, false, false, true, false},     {pgSelectKeystore, true, false, false, true},
+        {pgCreateAndSign, true, false, false, true},
+    };
+    for (const auto &row : rows) {
+        TWizardState s = Valid(row.page);
+        s.busy = row.busy;
+        const TWizardView view = RefreshState(s);
+        EXPECT_EQ(view.back, row.back) << row.page << " busy " << row.busy;
+        EXPECT_EQ(view.next, !row.busy && row.page != pgSignResult) << row.page << " busy " << row.busy;
+        EXPECT_EQ(view.finish, row.finish) << row.page << " busy " << row.busy;
+        EXPECT_EQ(view.cancel, row.cancel) << row.page << " busy " << row.busy;
+        EXPECT_EQ(view.pageFields, !row.busy) << row.page << " busy " << row.busy;
+    }
+}
+
+TEST(PublishWizardState, FieldsFollowTheirSwitches)
+{
+    TWizardState s = Valid(pgSelectKeystore);
+    EXPECT_TRUE(RefreshState(s).storeFields);
+    s.useExistingStore = false;
+    EXPECT_FALSE(RefreshState(s).storeFields);
+    s.page = pgCreateAndSign;
+    EXPECT_FALSE(RefreshState(s).adFields);
+    s.app.withAds = true;
+    EXPECT_TRUE(RefreshState(s).adFields);
+}
+
+TEST(PublishWizardState, Helpers)
+{
+    EXPECT_EQ(DestinationForName(QStringLiteral("/home/me/apps/Old.apk"), QStringLiteral("a/b:c")),
+              QStringLiteral("/home/me/apps/abc.apk"));
+    EXPECT_EQ(DestinationForName(QStringLiteral("/home/me/v1.2/"), QStringLiteral("Book")), QStringLiteral("/home/me/v1.2/Book.apk"));
+    EXPECT_EQ(DestinationForName(QStringLiteral("Old.apk"), QStringLiteral("Book")), QStringLiteral("Book.apk"));
+
+    EXPECT_EQ(ValidityYears(QStringLiteral("30")), 30);
+    EXPECT_EQ(ValidityYears(QStringLiteral("2.5")), 0);
+    EXPECT_EQ(ValidityYears(QString()), 0);
+
+    EXPECT_EQ(KeyAliasOfStore(QStringLiteral("/home/me/Keys/MyStore.key")), QStringLiteral("mystore"));
+    EXPECT_EQ(KeyAliasOfStore(QStringLiteral("/home/me/Keys/My Store.KEY")), QStringLiteral("my store"));
+
+    for (const char *output : {"java.lang.UnsupportedClassVersionError: KeyTool has been compiled by a more recent",
+                               "Error: java.lang.NoClassDefFoundError: sun/security", "ClassNotFoundException: x"})
+        EXPECT_TRUE(IsJavaRuntimeProblem(QString::fromLatin1(output))) << output;
+    EXPECT_FALSE(IsJavaRuntimeProblem(QStringLiteral("java.io.IOException: Keystore was tampered with")));
+}
