@@ -100,10 +100,12 @@ void ReadProjectFile(const QString &path, TProjectData &project)
     project.newKeyStorePath = value("newKeyStorePath");
     project.apkPath = value("apkPath");
     project.admobPublishId = value("admobPublishId");
+    // One walk over the siblings: looking each picture up by its index would make reading a
+    // long book quadratic.
     QStringList pictures;
-    for (int i = 0; i < TXmlHelper::ChildCount(images, QStringLiteral("image")); ++i)
-        pictures << TXmlHelper::getAttribute(TXmlHelper::getChild(images, QStringLiteral("image"), i),
-                                             QStringLiteral("imageSource"), QString());
+    const QString image = QStringLiteral("image");
+    for (QDomElement element = images.firstChildElement(image); !element.isNull(); element = element.nextSiblingElement(image))
+        pictures << element.attribute(QStringLiteral("imageSource"));
     project.images = pictures;
 }
 
