@@ -13,7 +13,10 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <cstdio>
 #include <exception>
+#include <optional>
+#include <string_view>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -117,10 +120,37 @@ QString StartUserConfig()
     return notice;
 }
 
+// Answered before the application object exists: creating it needs a display.
+std::optional<int> AnswerInformationOption(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "-h" || argument == "--help") {
+            std::fputs("Usage: tessaly [PROJECT.xml]\n"
+                       "Collects pictures into a picture book and builds it into a signed Android app.\n"
+                       "With a project file saved by Tessaly, that project opens at start.\n"
+                       "\n"
+                       "  -h, --help   this text\n"
+                       "  --version    the program's version\n"
+                       "Qt's own options, such as -platform offscreen, are taken too.\n"
+                       "To build a book without a window: tessaly-build --help\n",
+                       stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            std::printf("tessaly %s\n", GetVersionText().trimmed().toUtf8().constData());
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int RunTessaly(int argc, char **argv)
 {
+    if (const std::optional<int> answered = AnswerInformationOption(argc, argv))
+        return *answered;
     TApplication app(argc, argv);
     // The lock comes first, so that a second copy ends before it touches settings or keychain.
     const TSingleInstance instance = AcquireSingleInstanceLock();

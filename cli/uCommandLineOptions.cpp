@@ -1,5 +1,7 @@
 #include "uCommandLineOptions.h"
 
+#include "uPackageNames.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -16,17 +18,42 @@ const TOptionSpec OptionSpecs[] = {
     {{QStringLiteral("alias")}, QStringLiteral("NAME")},
     {{QStringLiteral("new-keystore")}, {}},
     {{QStringLiteral("owner")}, QStringLiteral("DN")},
-    {{QStringLiteral("package")}, QStringLiteral("PREFIX.NAME")},
+    {{QStringLiteral("package")}, QStringLiteral("NAME")},
     {{QStringLiteral("version-code")}, QStringLiteral("N")},
     {{QStringLiteral("version-name")}, QStringLiteral("TEXT")},
     {{QStringLiteral("icon")}, QStringLiteral("FILE")},
     {{QStringLiteral("thumbnails")}, {}},
     {{QStringLiteral("no-thumbnails")}, {}},
     {{QStringLiteral("ads")}, QStringLiteral("PUBLISHER_ID")},
+    {{QStringLiteral("storepass-file")}, QStringLiteral("FILE")},
+    {{QStringLiteral("keypass-file")}, QStringLiteral("FILE")},
+    {{QStringLiteral("force")}, {}},
+    {{QStringLiteral("check")}, {}},
+    {{QStringLiteral("json")}, {}},
     {{QStringLiteral("q"), QStringLiteral("quiet")}, {}},
     {{QStringLiteral("v"), QStringLiteral("verbose")}, {}},
     {{QStringLiteral("h"), QStringLiteral("help")}, {}},
     {{QStringLiteral("version")}, {}},
+};
+
+// Options that do nothing without another, or nothing beside it: a command that holds them
+// does not do what its writer expects, so it is refused rather than half followed.
+const struct {
+    const char *option;
+    const char *other;
+    bool excludes; // false: `option` needs `other`
+    const char *message;
+} OptionRules[] = {
+    {"owner", "new-keystore", false,
+     "--owner names the owner of a new key store: add --new-keystore, or leave --owner out."},
+    {"new-keystore", "alias", true,
+     "The key of a new key store is named after its file (books.key holds the key books): "
+     "leave out --alias."},
+    {"new-keystore", "keypass-file", true,
+     "The key of a new key store has the store's password: leave out --keypass-file."},
+    {"thumbnails", "no-thumbnails", true, "Choose either --thumbnails or --no-thumbnails."},
+    {"quiet", "verbose", true, "Choose either --quiet or --verbose."},
+    {"check", "json", true, "--json describes a built APK, and --check builds none: leave out one of them."},
 };
 
 TParsedArguments UsageError(const QString &error)
@@ -36,38 +63,63 @@ TParsedArguments UsageError(const QString &error)
     return parsed;
 }
 
-} // namespace
-
-QString BuildUsageText()
+QString FirstRuleBroken(const QCommandLineParser &parser)
 {
-    return QStringLiteral(
-        "Usage:\n"
-        "  tessaly-build [options] PROJECT.xml             build the project file's pictures and settings\n"
-        "  tessaly-build [options] --name NAME PICTURE...  build these pictures (files or folders, in order)\n"
-        "\n"
-        "Options:\n"
-        "  -o, --output FILE.apk     destination (default: the project's apkPath, else\n"
-        "                            Applications/NAME.apk in the per-user folder)\n"
-        "  --keystore FILE           key store (default: the per-user Keys/default.key)\n"
-        "  --alias NAME              key alias (default: the store file's name without extension, in lower case)\n"
-        "  --new-keystore --owner \"CN=..., O=...\"   create the key store first (RSA 2048, 25 years)\n"
-        "  --package PREFIX.NAME     package name, e.g. com.example.books.album\n"
-        "  --version-code N          version code, 1 to 1000\n"
-        "  --version-name TEXT       version name, e.g. 1.0\n"
-        "  --icon FILE               the app's icon picture\n"
-        "  --thumbnails, --no-thumbnails   whether the book shows a strip of thumbnails\n"
-        "  --ads PUBLISHER_ID        build the variant prepared for advertising\n"
-        "  -q, --quiet               no progress on standard error\n"
-        "  -v, --verbose             when a tool fails, print its whole report too\n"
-        "  -h, --help                this text\n"
-        "  --version                 the program's version\n"
-        "\n"
-        "Ctrl+C cancels a build: nothing is left behind and an existing APK stays as it was.\n"
-        "Exit status: 0 built, 1 the build failed, 2 wrong usage, 130 cancelled.\n"
-        "\n"
-        "Passwords are never taken from the command line: set TESSALY_STORE_PASSWORD (and\n"
-        "TESSALY_KEY_PASSWORD when the key's password differs), or type them when asked.\n");
+    for (const auto &rule : OptionRules) {
+        const bool both = parser.isSet(QLatin1String(rule.other));
+        if (parser.isSet(QLatin1String(rule.option)) && both == rule.excludes)
+            return QString::fromUtf8(rule.message);
+    }
+    return {};
 }
+
+// The pictures or the project file; an empty error when they are as the usage asks.
+QString TakeSources(const QCommandLineParser &parser, TBuildRequest &r)
+{
+    const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(QStringLiteral("name"))) {
+        r.name = parser.value(QStringLiteral("name")).trimmed();
+        r.pictures = positional;
+        if (r.name.isEmpty())
+            return QStringLiteral("--name needs the book's name, e.g. --name \"Holiday 2024\".");
+        if (r.pictures.isEmpty())
+            return QStringLiteral("Name at least one picture or folder of pictures to build.");
+        return {};
+    }
+    if (positional.isEmpty())
+        return QStringLiteral("Give a project file, or --name NAME and the pictures to build.");
+    if (positional.size() > 1)
+        return QStringLiteral("Pictures need a name for the book: add --name NAME before them. "
+                              "A project file is given alone.");
+    r.projectFile = positional.constFirst();
+    return {};
+}
+
+// The values that can be judged without looking at any file.
+QString TakeValues(const QCommandLineParser &parser, TBuildRequest &r)
+{
+    r.owner = parser.value(QStringLiteral("owner"));
+    if (r.newKeystore && !ParseOwner(r.owner))
+        return QStringLiteral("--new-keystore needs --owner with at least one of CN, OU, O, L, ST and C, "
+                              "e.g. --owner \"CN=Ann Lee, O=Picture Books\".");
+    r.package = parser.value(QStringLiteral("package"));
+    if (parser.isSet(QStringLiteral("package")) && !SplitPackage(r.package))
+        return QStringLiteral("--package needs a whole package name of two or more parts joined by dots, "
+                              "e.g. com.example.album.");
+    if (parser.isSet(QStringLiteral("version-code"))) {
+        bool ok = false;
+        const int code = parser.value(QStringLiteral("version-code")).toInt(&ok);
+        if (!ok || code < 1 || code > 1000)
+            return QStringLiteral("The version code must be a whole number from 1 to 1000.");
+        r.versionCode = code;
+    }
+    for (const char *option : {"storepass-file", "keypass-file"})
+        if (parser.isSet(QLatin1String(option)) && parser.value(QLatin1String(option)).isEmpty())
+            return QStringLiteral("--%1 needs the file that holds the password.").arg(QLatin1String(option));
+    return {};
+}
+
+} // namespace
 
 TParsedArguments ParseBuildArguments(const QStringList &arguments)
 {
@@ -88,43 +140,24 @@ TParsedArguments ParseBuildArguments(const QStringList &arguments)
         return parsed;
     }
     TBuildRequest &r = parsed.request;
-    const QStringList positional = parser.positionalArguments();
-    if (parser.isSet(QStringLiteral("name"))) {
-        r.name = parser.value(QStringLiteral("name"));
-        r.pictures = positional;
-        if (r.pictures.isEmpty())
-            return UsageError(QStringLiteral("Name at least one picture or folder of pictures to build."));
-    } else if (positional.size() == 1) {
-        r.projectFile = positional.constFirst();
-    } else {
-        return UsageError(QStringLiteral("Give one project file, or --name and the pictures to build."));
-    }
+    r.newKeystore = parser.isSet(QStringLiteral("new-keystore"));
+    for (const QString &error : {TakeSources(parser, r), FirstRuleBroken(parser), TakeValues(parser, r)})
+        if (!error.isEmpty())
+            return UsageError(error);
     r.output = parser.value(QStringLiteral("output"));
     r.keystore = parser.value(QStringLiteral("keystore"));
     r.alias = parser.value(QStringLiteral("alias"));
-    r.newKeystore = parser.isSet(QStringLiteral("new-keystore"));
-    r.owner = parser.value(QStringLiteral("owner"));
-    if (r.newKeystore && !ParseOwner(r.owner))
-        return UsageError(QStringLiteral("--new-keystore needs --owner with at least one of CN, OU, O, L, ST and C, "
-                                         "e.g. --owner \"CN=Ann Lee, O=Picture Books\"."));
-    r.package = parser.value(QStringLiteral("package"));
-    if (parser.isSet(QStringLiteral("version-code"))) {
-        bool ok = false;
-        const int code = parser.value(QStringLiteral("version-code")).toInt(&ok);
-        if (!ok || code < 1 || code > 1000)
-            return UsageError(QStringLiteral("The version code must be a whole number from 1 to 1000."));
-        r.versionCode = code;
-    }
     r.versionName = parser.value(QStringLiteral("version-name"));
     r.icon = parser.value(QStringLiteral("icon"));
-    const bool on = parser.isSet(QStringLiteral("thumbnails"));
-    const bool off = parser.isSet(QStringLiteral("no-thumbnails"));
-    if (on && off)
-        return UsageError(QStringLiteral("Choose either --thumbnails or --no-thumbnails."));
-    if (on || off)
-        r.thumbnails = on;
+    if (parser.isSet(QStringLiteral("thumbnails")) || parser.isSet(QStringLiteral("no-thumbnails")))
+        r.thumbnails = parser.isSet(QStringLiteral("thumbnails"));
     if (parser.isSet(QStringLiteral("ads")))
         r.adsPublisherId = parser.value(QStringLiteral("ads"));
+    r.storePasswordFile = parser.value(QStringLiteral("storepass-file"));
+    r.keyPasswordFile = parser.value(QStringLiteral("keypass-file"));
+    r.force = parser.isSet(QStringLiteral("force"));
+    r.check = parser.isSet(QStringLiteral("check"));
+    r.json = parser.isSet(QStringLiteral("json"));
     r.quiet = parser.isSet(QStringLiteral("quiet"));
     r.verbose = parser.isSet(QStringLiteral("verbose"));
     parsed.action = TParsedArguments::TAction::build;

@@ -16,14 +16,19 @@ struct TBuildRequest {
     QString alias;
     bool newKeystore = false;
     QString owner;                // "CN=..., O=..." for a new key store
-    QString package;              // PREFIX.NAME
+    QString package;              // a whole package name, split at its last dot
     std::optional<int> versionCode;
     QString versionName;
     QString icon;
     std::optional<bool> thumbnails;
     std::optional<QString> adsPublisherId;
+    QString storePasswordFile;    // the password is the file's first line
+    QString keyPasswordFile;
+    bool force = false;           // replace a destination of a higher version code
+    bool check = false;           // check everything and open the key store, build nothing
+    bool json = false;            // the result as one JSON object on standard output
     bool quiet = false;
-    bool verbose = false;         // print a failed tool's report too
+    bool verbose = false;         // timings, the key store's keys, a failed tool's report
 };
 
 struct TParsedArguments {

@@ -124,6 +124,21 @@ const std::vector<TLangUse> &LangUses()
         {lsCheckingKeyStore, "", luMessage, "publish wizard: while the key store is checked"},
         {lsCreatingKeyStore, "", luMessage, "publish wizard: while the key store is created"},
         {lsBuildStarting, "", luMessage, "publish wizard: the build has started"},
+        {lsKeyNotInStore, "sss", luFormatted, "command-line build: --alias names no key of the store"},
+        {lsKeyStoreSeveralKeys, "ss", luFormatted, "command-line build: no alias given, several keys"},
+        {lsKeyStoreNoKeys, "s", luFormatted, "command-line build: the store holds no key"},
+        {lsPicturesUnusable, "s", luFormatted, "command-line build: pictures missing or unreadable"},
+        {lsNoPicturesFound, "s", luFormatted, "command-line build: a folder or project without pictures"},
+        {lsFilesSkipped, "ds", luFormatted, "command-line build: a folder's files that are not pictures"},
+        {lsKeyStoreMade, "ssds", luFormatted, "command-line build: a new key store was made"},
+        {lsNewKeyStoreExists, "s", luFormatted, "command-line build: --new-keystore names an existing file"},
+        {lsNoKeyStoreAt, "s", luFormatted, "command-line build: the key store does not exist"},
+        {lsDestinationNewer, "sdsd", luFormatted, "command-line build: the destination has a higher version code"},
+        {lsWrongKeyPassword, "s", luFormatted, "command-line build: the key's password is wrong"},
+        {lsKeyStoreUnreadable, "ss", luFormatted, "command-line build: the key store cannot be opened"},
+        {lsKeyStoreNotMade, "ss", luFormatted, "command-line build: the new key store cannot be made"},
+        {lsSigningKeyUsed, "ss", luFormatted, "command-line build: which key signs, when none was named"},
+        {lsWrongStorePassword, "s", luFormatted, "command-line build: the key store's password is wrong"},
     };
     return uses;
 }

@@ -123,6 +123,23 @@ constexpr int lsProgressPacking = 109;
 constexpr int lsProgressSigning = 110;         // %s: key store file
 constexpr int lsProgressSigningWait = 111;
 
+// Command-line builder: key stores, pictures and the destination, judged before a build.
+constexpr int lsKeyNotInStore = 160;           // %s store, %s alias asked for, %s the store's aliases
+constexpr int lsKeyStoreSeveralKeys = 161;     // %s store, %s its aliases
+constexpr int lsKeyStoreNoKeys = 162;          // %s store
+constexpr int lsPicturesUnusable = 163;        // %s one line per picture and its reason
+constexpr int lsNoPicturesFound = 164;         // %s folder or project file
+constexpr int lsFilesSkipped = 165;            // %d files, %s folder
+constexpr int lsKeyStoreMade = 166;            // %s store, %s alias, %d years, %s last day
+constexpr int lsNewKeyStoreExists = 167;       // %s file
+constexpr int lsNoKeyStoreAt = 168;            // %s path
+constexpr int lsDestinationNewer = 169;        // %s destination, %d its version code, %s package, %d this build's code
+constexpr int lsWrongKeyPassword = 170;        // %s alias
+constexpr int lsKeyStoreUnreadable = 171;      // %s store, %s the key tool's reason
+constexpr int lsKeyStoreNotMade = 172;         // %s store, %s the key tool's reason
+constexpr int lsSigningKeyUsed = 173;          // %s alias, %s store
+constexpr int lsWrongStorePassword = 174;      // %s store
+
 } // namespace lang
 
 enum class TLangUseKind { luMessage, luFormatted, luDocumentPath, luShellTarget };

@@ -42,7 +42,7 @@ int FirstFailingCheck(const TAppIdentity &identity)
         {identity.appName.isEmpty(), lang::lsNoApplicationName},
         {identity.packagePrefix.isEmpty(), lang::lsNoPackagePrefix},
         {identity.packagePrefix.contains(blank), lang::lsBlanksNotAllowed},
-        {!IsValidPackagePrefix(identity.packagePrefix), lang::lsPackagePrefixForm},
+        {!identity.prefixOfAnyLength && !IsValidPackagePrefix(identity.packagePrefix), lang::lsPackagePrefixForm},
         {ContainsDigit(identity.packagePrefix), lang::lsPackagePrefixDigits},
         {identity.packageName.isEmpty(), lang::lsNoPackageName},
         {identity.packageName.contains(blank), lang::lsBlanksNotAllowed},

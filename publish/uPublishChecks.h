@@ -13,6 +13,9 @@ struct TAppIdentity {
     QString versionName;
     bool withAds = false;
     QString publishId;
+    // The command line takes a whole package name and splits it at its last dot, so its prefix
+    // may have any number of parts; the window asks for exactly three.
+    bool prefixOfAnyLength = false;
 };
 
 bool IsValidPackagePrefix(const QString &text); // three dot-separated, non-empty parts

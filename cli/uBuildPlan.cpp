@@ -1,0 +1,223 @@
+#include "uBuildPlan.h"
+
+#include "AppErrors.h"
+#include "AppUtils.h"
+#include "uApkIdentity.h"
+#include "uBookPictures.h"
+#include "uCommandLineOptions.h"
+#include "uCommandLineWording.h"
+#include "uLangIds.h"
+#include "uPackageNames.h"
+#include "uProjectFile.h"
+#include "uPublish.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QString DefaultPackagePrefix = QStringLiteral("com.zenvo.image");
+
+// The path as a shell takes it back, for commands the user is told to type.
+QString ShellWord(const QString &path)
+{
+    static const QRegularExpression plain(QStringLiteral("^[\\w./~+-]+$"));
+    if (plain.match(path).hasMatch())
+        return path;
+    return QLatin1Char('\'') + QString(path).replace(QStringLiteral("'"), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
+
+// A folder or a picture given alone is most likely a book whose name was forgotten.
+void CheckProjectFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString asked = QStringLiteral("To build pictures, give the book a name: tessaly-build --name NAME %1")
+                              .arg(ShellWord(path));
+    if (info.isDir())
+        throw EUsage{QStringLiteral("%1 is a folder, not a project file. ").arg(path) + asked};
+    if (!info.exists())
+        throw EUsage{QStringLiteral("The project file %1 does not exist.").arg(path)};
+    if (IsImageFile(path) || HasPictureExtension(path))
+        throw EUsage{QStringLiteral("%1 is a picture, not a project file. ").arg(path) + asked + QStringLiteral(" ...")};
+}
+
+// Paths in a project file count from its folder, as its pictures do, never from the working folder.
+TProjectData ReadProject(const QString &path)
+{
+    TProjectData project;
+    try {
+        project = ReadProjectFile(path);
+    } catch (const EAppError &error) {
+        throw EUsage{error.message()};
+    }
+    const QDir folder = QFileInfo(path).absoluteDir();
+    for (QString *stored : {&project.ApplicationIcon, &project.apkPath, &project.keyStorePath})
+        if (!stored->isEmpty())
+            *stored = folder.absoluteFilePath(*stored);
+    return project;
+}
+
+QStringList NamedPictures(const TBuildRequest &request, QStringList &notes)
+{
+    QStringList pictures;
+    for (const QString &path : request.pictures) {
+        if (!QFileInfo(path).isDir()) {
+            pictures << QFileInfo(path).absoluteFilePath();
+            continue;
+        }
+        const TFolderPictures folder = PicturesInFolder(path);
+        if (folder.pictures.isEmpty())
+            throw EUsage{LangFormat(lang::lsNoPicturesFound, {path})};
+        if (folder.skipped > 0)
+            notes << LangFormat(lang::lsFilesSkipped, {folder.skipped, path});
+        pictures << folder.pictures;
+    }
+    return pictures;
+}
+
+// Every picture and the icon are looked at before anything is converted, and all faults told at once.
+void CheckPictures(const TBuildPlan &plan)
+{
+    QStringList problems;
+    for (const QString &picture : plan.pictures)
+        if (const QString problem = PictureProblem(picture); !problem.isEmpty())
+            problems << QStringLiteral("  %1: %2").arg(picture, problem);
+    if (!plan.icon.isEmpty())
+        if (const QString problem = PictureProblem(plan.icon); !problem.isEmpty())
+            problems << QStringLiteral("  the icon %1: %2").arg(plan.icon, problem);
+    if (!problems.isEmpty())
+        throw EUsage{LangFormat(lang::lsPicturesUnusable, {problems.join(QLatin1Char('\n'))})};
+}
+
+TAppIdentity IdentityOf(const TBuildRequest &request, const TProjectData &project)
+{
+    TAppIdentity id;
+    id.appName = request.projectFile.isEmpty() ? request.name : project.ApplicationName;
+    if (const auto parts = SplitPackage(request.package)) {
+        id.packagePrefix = parts->prefix;
+        id.packageName = parts->name;
+        id.prefixOfAnyLength = true;
+    } else {
+        id.packagePrefix = project.PackagePrefix.isEmpty() ? DefaultPackagePrefix : project.PackagePrefix;
+        id.packageName = project.packageName.isEmpty() ? DefaultPackageName(id.appName) : project.packageName;
+    }
+    id.versionName = !request.versionName.isEmpty() ? request.versionName
+                     : request.projectFile.isEmpty() ? QStringLiteral("1.0")
+                                                     : project.VersionName;
+    id.withAds = request.adsPublisherId.has_value();
+    id.publishId = request.adsPublisherId.value_or(project.admobPublishId);
+    const QString destination = !request.output.isEmpty() ? request.output
+                                : !project.apkPath.isEmpty()
+                                    ? project.apkPath
+                                    : GetUserDataFolder() + QStringLiteral("Applications/") +
+                                          StripFileNameChars(id.appName) + QStringLiteral(".apk");
+    id.destination = QFileInfo(destination).absoluteFilePath();
+    return id;
+}
+
+QString FullPackage(const TAppIdentity &id) { return QString(id.packagePrefix).remove(u' ') + u'.' + id.packageName; }
+
+// An update must carry a higher version code than the copy on the phone; replacing a newer
+// APK with an older one loses the newer one's number without a word.
+void CheckDestinationVersion(const TBuildRequest &request, const TBuildPlan &plan)
+{
+    if (request.force || !QFileInfo(plan.identity.destination).isFile())
+        return;
+    const auto existing = ReadApkIdentity(plan.identity.destination);
+    const QString package = FullPackage(plan.identity);
+    if (!existing || existing->package != package || existing->versionCode <= plan.versionCode)
+        return;
+    throw EUsage{LangFormat(lang::lsDestinationNewer,
+                            {plan.identity.destination, existing->versionCode, package, plan.versionCode}) +
+                 QStringLiteral(" Give --version-code %1 or higher, another destination with -o, or --force to "
+                                "replace it anyway.")
+                     .arg(existing->versionCode + 1)};
+}
+
+void CheckKeyStore(const TBuildRequest &request, const QString &keystore)
+{
+    const bool exists = QFileInfo::exists(keystore);
+    if (request.newKeystore && exists)
+        throw EUsage{LangFormat(lang::lsNewKeyStoreExists, {keystore}) +
+                     QStringLiteral(" To sign with it, leave out --new-keystore; for a new key store, give "
+                                    "another file with --keystore.")};
+    if (!request.newKeystore && !exists)
+        throw EUsage{LangFormat(lang::lsNoKeyStoreAt, {keystore}) +
+                     QStringLiteral(" Check --keystore, or make a key store with --new-keystore "
+                                    "--owner \"CN=Your Name\".")};
+}
+
+} // namespace
+
+TBuildPlan MakePlan(const TBuildRequest &request)
+{
+    TBuildPlan plan;
+    TProjectData project;
+    if (!request.projectFile.isEmpty()) {
+        CheckProjectFile(request.projectFile);
+        plan.projectFile = QFileInfo(request.projectFile).absoluteFilePath();
+        project = ReadProject(plan.projectFile);
+        for (const QString &stored : std::as_const(project.images))
+            plan.pictures << QFileInfo(ResolveProjectPicture(plan.projectFile, stored)).absoluteFilePath();
+        if (plan.pictures.isEmpty())
+            throw EUsage{LangFormat(lang::lsNoPicturesFound, {plan.projectFile})};
+    } else {
+        plan.pictures = NamedPictures(request, plan.notes);
+    }
+    plan.identity = IdentityOf(request, project);
+    if (const int failing = FirstFailingCheck(plan.identity))
+        throw EUsage{IdentityCheckText(failing)};
+    plan.versionCode = request.versionCode.value_or(project.VersionCode);
+    plan.icon = request.icon.isEmpty() ? project.ApplicationIcon : QFileInfo(request.icon).absoluteFilePath();
+    plan.thumbnails = request.thumbnails.value_or(project.CreateThumbnail);
+    CheckPictures(plan);
+    const QString keystore = !request.keystore.isEmpty()      ? request.keystore
+                             : !project.keyStorePath.isEmpty() ? project.keyStorePath
+                                                               : GetUserDataFolder() + QStringLiteral("Keys/default.key");
+    plan.keystore = QFileInfo(keystore).absoluteFilePath();
+    if (const QString clash = DestinationClash(BuildInputOf(plan, {}, {}, {})); !clash.isEmpty())
+        throw EUsage{clash};
+    CheckDestinationVersion(request, plan);
+    CheckKeyStore(request, plan.keystore);
+    return plan;
+}
+
+TBuildInput BuildInputOf(const TBuildPlan &plan, const QString &alias, const QString &storePassword,
+                         const QString &keyPassword)
+{
+    TBuildInput input;
+    TPublishInfo &info = input.publishInfo;
+    info.storeFile = plan.keystore;
+    info.storePassword = storePassword;
+    info.keyName = alias;
+    info.keyPassword = keyPassword;
+    info.appName = plan.identity.appName;
+    info.destPath = plan.identity.destination;
+    info.packagePrefix = plan.identity.packagePrefix;
+    info.packageName = plan.identity.packageName;
+    info.versionCode = plan.versionCode;
+    info.versionName = plan.identity.versionName;
+    input.appType = plan.identity.withAds ? 1 : 0;
+    input.publishId = plan.identity.withAds ? plan.identity.publishId : QString();
+    input.pictures = plan.pictures;
+    input.applicationIcon = plan.icon;
+    input.showThumbnail = plan.thumbnails;
+    input.applicationName = plan.identity.appName;
+    input.admobPublishId = plan.identity.publishId;
+    input.projectFile = plan.projectFile;
+    return input;
+}
+
+QString PlanSummary(const TBuildPlan &plan, const QString &alias)
+{
+    const TAppIdentity &id = plan.identity;
+    return QStringLiteral("Ready to build %1\n"
+                          "  app: %2, package %3, version code %4, version name %5\n"
+                          "  pictures: %6, thumbnails %7%8\n"
+                          "  key: %9 in %10")
+        .arg(id.destination, id.appName, FullPackage(id), QString::number(plan.versionCode), id.versionName,
+             QString::number(plan.pictures.size()), plan.thumbnails ? QStringLiteral("on") : QStringLiteral("off"),
+             id.withAds ? QStringLiteral(", prepared for advertising") : QString(), alias)
+        .arg(plan.keystore);
+}

@@ -1,0 +1,80 @@
+#include "uCommandLineWording.h"
+
+#include "uLangIds.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+const QString LineBreak = QStringLiteral("\r\n");
+
+// The advice after the first line break of these entries speaks of the window.
+const struct {
+    int entry;
+    const char *advice;
+} AdviceRewrites[] = {
+    {lang::lsBuildConvertFailed, "Check that the picture opens in an image viewer, or leave it out of the book."},
+    {lang::lsBuildNotAPicture, "Check that it opens in an image viewer, or leave it out of the book."},
+    {lang::lsBuildPictureTooLarge, "Make it smaller in an image editor, or leave it out of the book."},
+    {lang::lsBuildThumbnailFailed,
+     "Check that the picture opens in an image viewer, or build without thumbnails (--no-thumbnails)."},
+    {lang::lsSignFailed, "Check the key store, --alias and the passwords; --verbose shows the signing tool's report."},
+    {lang::lsManifestToolFailed,
+     "Check --name, --package and --version-name; --verbose shows the manifest tool's report."},
+    {lang::lsKeyToolCreateFailed, "Check --keystore and the password; --verbose shows the key tool's report."},
+    {lang::lsKeyToolReadFailed, "Check --keystore and the password; --verbose shows the key tool's report."},
+};
+
+const struct {
+    int entry;
+    const char *text;
+} IdentityRewrites[] = {
+    {lang::lsNoApplicationName, "The book has no name: give one with --name NAME."},
+    {lang::lsNoVersionName, "The version name is empty: give one with --version-name, e.g. 1.0."},
+    {lang::lsNoAdmobPublishId, "--ads needs the publisher ID, e.g. --ads pub-1234567890123456."},
+    {lang::lsNoDestination, "Give the destination APK file with -o FILE.apk."},
+};
+
+} // namespace
+
+QString CommandLineWording(const QString &message)
+{
+    QString text = message;
+    for (const auto &rewrite : AdviceRewrites) {
+        const QString advice = LangText(rewrite.entry).section(LineBreak, 1);
+        if (!advice.isEmpty() && text.contains(advice))
+            text.replace(advice, QString::fromUtf8(rewrite.advice));
+    }
+    return text;
+}
+
+QString IdentityCheckText(int entry)
+{
+    for (const auto &rewrite : IdentityRewrites)
+        if (rewrite.entry == entry)
+            return QString::fromUtf8(rewrite.text);
+    return LangText(entry);
+}
+
+QString PlainToolReason(const QString &output)
+{
+    static const QRegularExpression javaClass(
+        QStringLiteral("\\b(?:[a-z_][\\w$]*\\.)*(?:[A-Z][\\w$]*)?(?:Exception|Error):\\s*"));
+    static const QRegularExpression toolPrefix(QStringLiteral("^\\s*\\w+ error:\\s*"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QStringList lines = output.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    QString reason;
+    for (const QString &line : lines) {
+        if (line.contains(QStringLiteral("Exception")) || line.contains(toolPrefix)) {
+            reason = line;
+            break;
+        }
+    }
+    if (reason.isEmpty() && !lines.isEmpty())
+        reason = lines.constLast();
+    reason = reason.remove(toolPrefix).remove(javaClass).trimmed();
+    while (reason.endsWith(QLatin1Char('.')) || reason.endsWith(QLatin1Char(':')))
+        reason.chop(1);
+    return reason.isEmpty() ? QStringLiteral("the tool gave no reason") : reason;
+}

@@ -1,0 +1,160 @@
+#include "uKeyStoreAccess.h"
+
+#include "AppErrors.h"
+#include "AppUtils.h"
+#include "uCommandLineOptions.h"
+#include "uCommandLineWording.h"
+#include "uConsole.h"
+#include "uKeyTool.h"
+#include "uLangIds.h"
+#include "uTerminal.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// What the key tool accepts for a new store.
+constexpr int MinimumPasswordLength = 6;
+// A password file holds one line; a larger file is the wrong file.
+constexpr qint64 MaxPasswordFileSize = 64 * 1024;
+
+QString ReadPasswordFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EAppError(QStringLiteral("The password file %1 cannot be read: %2.").arg(path, file.errorString()));
+    const QString password = FirstLine(file.read(MaxPasswordFileSize));
+    if (password.isEmpty())
+        throw EAppError(QStringLiteral("The password file %1 has no password on its first line.").arg(path));
+    return password;
+}
+
+QString StorePassword(const TBuildRequest &request)
+{
+    if (!request.storePasswordFile.isEmpty())
+        return ReadPasswordFile(request.storePasswordFile);
+    QString password = qEnvironmentVariable("TESSALY_STORE_PASSWORD");
+    if (password.isEmpty()) {
+        password = ReadSecretFromTerminal(QStringLiteral("Key store password: "));
+        if (!password.isEmpty() && request.newKeystore &&
+            ReadSecretFromTerminal(QStringLiteral("The same password once more: ")) != password)
+            throw EAppError(LangText(lang::lsPasswordMismatch));
+    }
+    if (password.isEmpty())
+        throw EAppError(QStringLiteral("No key store password: give --storepass-file FILE, set TESSALY_STORE_PASSWORD, "
+                                       "or run from a terminal to type it."));
+    return password;
+}
+
+} // namespace
+
+QString FirstLine(const QByteArray &bytes)
+{
+    const qsizetype end = bytes.indexOf('\n');
+    QByteArray line = end < 0 ? bytes : bytes.left(end);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+TPasswords GetPasswords(const TBuildRequest &request)
+{
+    TPasswords passwords;
+    passwords.store = StorePassword(request);
+    if (request.newKeystore) {
+        if (passwords.store.size() < MinimumPasswordLength)
+            throw EAppError(LangText(lang::lsPasswordTooShort));
+        passwords.key = passwords.store; // the key tool gives a new store's key the store's password
+        return passwords;
+    }
+    passwords.key = !request.keyPasswordFile.isEmpty() ? ReadPasswordFile(request.keyPasswordFile)
+                                                       : qEnvironmentVariable("TESSALY_KEY_PASSWORD");
+    if (passwords.key.isEmpty())
+        passwords.key = passwords.store;
+    return passwords;
+}
+
+TAliasChoice ChooseAlias(const QString &requested, const QString &storePath, const QStringList &keys)
+{
+    if (!requested.isEmpty()) {
+        for (const QString &key : keys)
+            if (key.compare(requested, Qt::CaseInsensitive) == 0)
+                return {key, TAliasHow::asked};
+        return {requested, TAliasHow::notFound};
+    }
+    if (keys.isEmpty())
+        return {{}, TAliasHow::none};
+    if (keys.size() == 1)
+        return {keys.constFirst(), TAliasHow::onlyKey};
+    const QString named = ExtractFileTitle(storePath).toLower();
+    if (keys.contains(named))
+        return {named, TAliasHow::namedAfterFile};
+    return {{}, TAliasHow::several};
+}
+
+QString OpenKeyStore(const QString &store, const QString &requestedAlias, const TPasswords &passwords,
+                     const TConsole &console)
+{
+    const TKeyTool tool;
+    QStringList keys;
+    try {
+        keys = tool.ListKeys(store, passwords.store);
+    } catch (const EAppError &error) {
+        const QString reason = PlainToolReason(error.details());
+        if (reason.contains(QStringLiteral("password"), Qt::CaseInsensitive))
+            throw EAppError(LangFormat(lang::lsWrongStorePassword, {store}), error.details());
+        throw EAppError(LangFormat(lang::lsKeyStoreUnreadable, {store, reason}), error.details());
+    }
+    const QString list = keys.join(QStringLiteral(", "));
+    console.detail(QStringLiteral("Keys in %1: %2").arg(store, list));
+    const TAliasChoice choice = ChooseAlias(requestedAlias, store, keys);
+    switch (choice.how) {
+    case TAliasHow::notFound:
+        throw EAppError(LangFormat(lang::lsKeyNotInStore, {store, choice.alias, list}) +
+                        QStringLiteral(" Give one of them with --alias."));
+    case TAliasHow::several:
+        throw EAppError(LangFormat(lang::lsKeyStoreSeveralKeys, {store, list}) +
+                        QStringLiteral(" Choose one with --alias NAME."));
+    case TAliasHow::none:
+        throw EAppError(LangFormat(lang::lsKeyStoreNoKeys, {store}));
+    case TAliasHow::asked:
+    case TAliasHow::onlyKey:
+    case TAliasHow::namedAfterFile:
+        break;
+    }
+    if (!tool.ValidateKeyPassword(store, passwords.store, choice.alias, passwords.key))
+        throw EAppError(LangFormat(lang::lsWrongKeyPassword, {choice.alias}) +
+                        QStringLiteral(" When it differs from the store's, give it with --keypass-file FILE or "
+                                       "TESSALY_KEY_PASSWORD."));
+    if (choice.how != TAliasHow::asked)
+        console.note(LangFormat(lang::lsSigningKeyUsed, {choice.alias, store}));
+    return choice.alias;
+}
+
+QString MakeKeyStore(const QString &store, const std::array<QString, 6> &owner, const QString &password,
+                     const TConsole &console)
+{
+    TKeyTool tool;
+    QDir().mkpath(QFileInfo(store).absolutePath());
+    tool.setKeyPath(store);
+    tool.setKeyPassword(password);
+    tool.setCreatorName(owner[0]);
+    tool.setOrganizationalUnit(owner[1]);
+    tool.setOrganizational(owner[2]);
+    tool.setCityOrLocality(owner[3]);
+    tool.setStateOrProvince(owner[4]);
+    tool.setCountryCode(owner[5]);
+    try {
+        tool.CreateKey();
+    } catch (const EAppError &error) {
+        throw EAppError(LangFormat(lang::lsKeyStoreNotMade, {store, PlainToolReason(error.details())}),
+                        error.details());
+    }
+    const QDate lastDay = QDate::currentDate().addDays(qint64(tool.Validity()) * 365);
+    console.important(
+        LangFormat(lang::lsKeyStoreMade, {store, tool.KeyName(), tool.Validity(), lastDay.toString(Qt::ISODate)}));
+    return tool.KeyName();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The key store of a command-line build: its passwords, opening it and choosing its key, or
+// making a new one. Failures raise EAppError with a message that says what to change; the key
+// tool's own report goes to the details.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class TConsole;
+struct TBuildRequest;
+
+struct TPasswords {
+    QString store;
+    QString key;
+};
+
+// The first line of a password file, without its line end; blanks are part of a password.
+QString FirstLine(const QByteArray &bytes);
+
+// From --storepass-file and --keypass-file, else the environment, else the terminal.
+TPasswords GetPasswords(const TBuildRequest &request);
+
+enum class TAliasHow { asked, onlyKey, namedAfterFile, notFound, several, none };
+struct TAliasChoice {
+    QString alias;
+    TAliasHow how = TAliasHow::none;
+};
+
+// The key asked for (its letter case as stored), else the store's only key, else the key named
+// after the store file as the program names the keys it makes.
+TAliasChoice ChooseAlias(const QString &requested, const QString &storePath, const QStringList &keys);
+
+// Opens the store, chooses its key and checks the key's password; returns the key's alias.
+QString OpenKeyStore(const QString &store, const QString &requestedAlias, const TPasswords &passwords,
+                     const TConsole &console);
+
+// Makes the store with one key and tells what was made; returns the key's alias.
+QString MakeKeyStore(const QString &store, const std::array<QString, 6> &owner, const QString &password,
+                     const TConsole &console);
