@@ -4,10 +4,12 @@
 TESSALY_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qtkeychain-qt6-dev libzip-dev zlib1g-dev
+    libturbojpeg0-dev libjpeg62-turbo-dev
     default-jdk-headless libapksig-java
     libgtest-dev python3
     apksigner zipalign aapt dexdump android-framework-res libsmali-java
     xvfb xauth
+    dpkg-dev lintian desktop-file-utils appstream man-db
 )
 
 as_root() {

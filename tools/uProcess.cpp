@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 TJavaCommand JavaCommand;
@@ -21,9 +22,34 @@ TCommand TJavaCommand::For(const QString &jarName, const QStringList &toolArgume
     return command;
 }
 
+namespace {
+
+#ifdef Q_OS_WIN
+const QString JavaProgram = QStringLiteral("java.exe");
+#else
+const QString JavaProgram = QStringLiteral("java");
+#endif
+
+QString JavaIn(const QString &home)
+{
+    const QString java = AddTrailingBackslash(home) + QStringLiteral("bin/") + JavaProgram;
+    return !home.isEmpty() && QFileInfo(java).isExecutable() ? java : QString();
+}
+
+} // namespace
+
+QString LocateJava(const QString &exeFolder, const QString &javaHome)
+{
+    for (const QString &home : {exeFolder + QStringLiteral("jre"), javaHome})
+        if (const QString java = JavaIn(home); !java.isEmpty())
+            return java;
+    const QString onPath = QStandardPaths::findExecutable(JavaProgram);
+    return onPath.isEmpty() ? JavaProgram : onPath;
+}
+
 QString FindJre()
 {
-    const QString java = GetExeFolder() + QStringLiteral("jre/bin/java");
+    const QString java = LocateJava(GetExeFolder(), qEnvironmentVariable("JAVA_HOME"));
     JavaCommand.program = java;
     JavaCommand.arguments = JavaToolArguments;
     return java;

@@ -30,11 +30,16 @@ struct TJavaCommand {
     TCommand For(const QString &jarName, const QStringList &toolArguments) const;
 };
 
-// Process-wide; "java" from the path until FindJre points it at the runtime beside the program.
+// Process-wide; "java" from the path until FindJre points it at the runtime it finds.
 extern TJavaCommand JavaCommand;
 
-// The runtime in the "jre" folder beside the executable; sets JavaCommand to it. Never fails,
-// and does not test that the runtime is there.
+// The Java runtime's program: `exeFolder`'s "jre" folder when it holds one, else the one in
+// `javaHome` when that holds one, else the system's default "java" on the path (the bare name
+// when there is none, so that starting it names what is missing).
+QString LocateJava(const QString &exeFolder, const QString &javaHome);
+
+// LocateJava for this executable's folder and JAVA_HOME, looked up when called; sets
+// JavaCommand to it. Never fails.
 QString FindJre();
 
 // What may end a run early. The child is ended and reaped before anything is raised.

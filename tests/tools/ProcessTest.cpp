@@ -6,7 +6,9 @@
 #include "uProcess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -196,6 +198,39 @@ TEST(Process, JavaCommandUsesThePathUntilFindJre)
     RunAndCapture({java, {QStringLiteral("-version")}, {}}, run.exitCode, {}, run.output);
     EXPECT_EQ(run.exitCode, 0u) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("version")));
+}
+
+namespace {
+
+// A runtime laid out as a JDK is: bin/java, executable.
+QString MakeRuntime(const testsupport::TempFolder &temp, const QString &home)
+{
+    const QString java = temp.write(home + QStringLiteral("/bin/java"), "#!/bin/sh\n");
+    QFile::setPermissions(java, QFile::permissions(java) | QFile::ExeOwner);
+    return java;
+}
+
+} // namespace
+
+TEST(Process, JavaIsTakenBesideTheProgramThenFromJavaHomeThenFromThePath)
+{
+    testsupport::TempFolder temp;
+    const QString program = temp.file(QStringLiteral("program/"));
+    const QString home = temp.file(QStringLiteral("home"));
+    const QString system = QStandardPaths::findExecutable(QStringLiteral("java"));
+    ASSERT_FALSE(system.isEmpty()) << "the tests need the system's default Java on the path";
+
+    EXPECT_EQ(LocateJava(program, home), system) << "neither beside the program nor in JAVA_HOME";
+    EXPECT_EQ(LocateJava(program, {}), system) << "JAVA_HOME unset";
+    temp.write(QStringLiteral("home/bin/java"), "not executable");
+    EXPECT_EQ(LocateJava(program, home), system) << "a JAVA_HOME without a runnable java";
+
+    const QString fromHome = MakeRuntime(temp, QStringLiteral("home"));
+    EXPECT_EQ(LocateJava(program, home), fromHome);
+    EXPECT_EQ(LocateJava(program, home + QLatin1Char('/')), fromHome);
+
+    const QString beside = MakeRuntime(temp, QStringLiteral("program/jre"));
+    EXPECT_EQ(LocateJava(program, home), beside);
 }
 
 TEST(Process, JavaToolFailuresIncludeARuntimeThatCouldNotRunTheTool)
