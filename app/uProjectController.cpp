@@ -47,6 +47,8 @@ TProjectData FromSettings(const TUser &user, const QStringList &images)
     data.newKeyStorePath = user.newKeyStorePath();
     data.apkPath = user.apkPath();
     data.admobPublishId = user.admobPublishId();
+    data.KeepJpeg = user.keepJpeg();
+    data.MaxPictureSide = user.maxPictureSide();
     data.images = images;
     return data;
 }
@@ -64,6 +66,8 @@ void ToSettings(const TProjectData &data, TUser &user)
     user.setNewKeyStorePath(data.newKeyStorePath);
     user.setApkPath(data.apkPath);
     user.setAdmobPublishId(data.admobPublishId);
+    user.setKeepJpeg(data.KeepJpeg);
+    user.setMaxPictureSide(data.MaxPictureSide);
 }
 
 } // namespace

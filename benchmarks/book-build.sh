@@ -1,48 +1,82 @@
 #!/usr/bin/env bash
 # Times tessaly-build against the pipelines a skilled user would script for the same book:
-# JPEG to PNG on both cores (ImageMagick, or vips as a second variant), 40 x 50 Hermite
-# thumbnails, zip with the assets stored, alignment and apksigner (v1, v2, v3).
-# Usage: benchmarks/book-build.sh [N ...]   (default: 20 100); RUNS=3 repeats each pipeline.
+# every picture to PNG on both cores (ImageMagick, or vips as a second variant), 40 x 50
+# Hermite thumbnails, zip with the assets stored, alignment and apksigner (v1, v2, v3).
+# tessaly-build runs as it is, with --keep-jpeg and with --max-side 2560; the references stay
+# the PNG pipelines. A mixed book (20 photos, two PNG drawings and a GIF) runs at N = 20.
+# Usage: benchmarks/book-build.sh [N ...]   (default: 20 100)
+#   RUNS=3 repeats each build (medians are shown); BUILD_DIR=out is the binary dir used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 install_missing_packages imagemagick libvips-tools zip time bc
-configure_and_build out >/dev/null
+build=${BUILD_DIR:-out}
+configure_and_build "$build" >/dev/null
 
 runs=${RUNS:-3}
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(20 100)
-work=out/bench
+work=$build/bench
 mkdir -p "$work"
 export TESSALY_STORE_PASSWORD=bench-password
 store="$work/bench.key"
-[ -f "$store" ] || out/bin/jre/bin/keytool -genkeypair -keystore "$store" -storetype PKCS12 -alias bench \
+[ -f "$store" ] || "$build"/bin/jre/bin/keytool -genkeypair -keystore "$store" -storetype PKCS12 -alias bench \
     -keyalg RSA -keysize 2048 -validity 9125 -dname "CN=Bench" \
     -storepass:env TESSALY_STORE_PASSWORD -keypass:env TESSALY_STORE_PASSWORD >/dev/null 2>&1
 
-# Photo-like pictures with real detail: fractal colour fields, fine noise and shapes.
-make_pictures() {
-    local folder=$1 n=$2
-    mkdir -p "$folder"
+# Photo-like pictures with real detail: fractal colour fields, fine noise and shapes. One pool,
+# as large as the largest book; each book links the first N.
+make_photos() {
+    local n=$1
+    mkdir -p "$work/photos"
     seq 1 "$n" | xargs -P "$(nproc)" -I{} sh -c '
         f="$0/photo-$(printf %03d {}).jpg"
         [ -f "$f" ] || convert -size 3000x2000 -seed {} plasma:fractal -blur 0x1 \
             -attenuate 0.35 +noise Gaussian -fill "rgba(255,255,255,0.3)" \
             -draw "circle $(( {} * 97 % 3000 )),$(( {} * 53 % 2000 )) $(( {} * 97 % 3000 + 300 )),$(( {} * 53 % 2000 ))" \
-            -quality 90 "$f"' "$folder"
+            -quality 90 "$f"' "$work/photos"
+}
+
+book() { # $1 name, $2 photos; the mixed book adds drawings
+    local folder="$work/book-$1"
+    rm -rf "$folder" && mkdir -p "$folder"
+    ls "$work"/photos/*.jpg | head -n "$2" | xargs -I{} ln -s "$PWD/{}" "$folder/"
+    if [ "$1" = mixed ]; then
+        [ -f "$work/drawing-1.png" ] || convert -size 1600x1200 gradient:navy-gold -fill white -draw "circle 800,600 800,200" "$work/drawing-1.png"
+        [ -f "$work/drawing-2.png" ] || convert -size 1200x1600 xc:white -fill tomato -draw "rectangle 100,100 1100,700" "$work/drawing-2.png"
+        [ -f "$work/animation.gif" ] || convert -size 800x600 plasma:fractal -colors 128 "$work/animation.gif"
+        ln -s "$PWD/$work"/drawing-*.png "$PWD/$work/animation.gif" "$folder/"
+    fi
+    echo "$folder"
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+ratio() { echo "scale=4; $1 / $2" | bc; }
 
-# Seconds of one timed command; its peak memory (KiB) goes to $work/peak.
+# Seconds of one run of a command or one of the functions below; its output goes to $work/log.
 timed() {
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1
-    awk '{print $1}' "$work/time"
-    awk '{print $2}' "$work/time" > "$work/peak"
+    /usr/bin/time -f '%e' -o "$work/time" bash -c '"$@"' timed "$@" >"$work/log" 2>&1
+    cat "$work/time"
 }
 
-tessaly() {
-    out/bin/tessaly-build -q --name Bench --thumbnails --keystore "$store" --alias bench -o "$work/tessaly.apk" "$1"
+# The largest resident memory (KiB) of a command and all its child processes together.
+peak_memory() {
+    "$@" >/dev/null 2>&1 &
+    local root=$! peak=0 rss
+    while kill -0 "$root" 2>/dev/null; do
+        rss=$(ps -eo pid=,ppid=,rss= | awk -v root="$root" '{parent[$1] = $2; size[$1] = $3}
+            END {for (p in parent) {for (q = p; q && q != root; q = parent[q]); if (q == root) sum += size[p]} print sum + 0}')
+        [ "$rss" -gt "$peak" ] && peak=$rss
+        sleep 0.05
+    done
+    wait "$root" || true
+    echo "$peak"
+}
+
+tessaly() { # $1 pictures, $2 APK, options...
+    local pictures=$1 apk=$2
+    shift 2
+    "$build"/bin/tessaly-build -v --name Bench --thumbnails --keystore "$store" --alias bench "$@" -o "$apk" "$pictures"
 }
 
 # The template part of the book, without pictures, for the reference pipelines to add to.
@@ -54,14 +88,13 @@ make_base() {
 reference() { # $1 folder of pictures, $2 converter: magick or vips
     local pictures=$1 converter=$2 stage="$work/stage-$2"
     rm -rf "$stage" && mkdir -p "$stage/assets"
-    ls "$pictures"/*.jpg | awk '{printf "%s\t%d\n", $0, NR-1}' > "$stage/list"
+    ls "$pictures"/* | awk -v s="$stage" '{printf "%s %d %s\n", $0, NR-1, s}' > "$stage/list"
     if [ "$converter" = magick ]; then
-        xargs -P "$(nproc)" -L1 sh -c 'convert "$0" "$2/assets/images$1.png"' < <(awk -v s="$stage" -F'\t' '{print $1, $2, s}' "$stage/list")
+        xargs -P "$(nproc)" -L1 sh -c 'convert "$0" "$2/assets/images$1.png"' < "$stage/list"
     else
-        xargs -P "$(nproc)" -L1 sh -c 'vips copy "$0" "$2/assets/images$1.png"' < <(awk -v s="$stage" -F'\t' '{print $1, $2, s}' "$stage/list")
+        xargs -P "$(nproc)" -L1 sh -c 'vips copy "$0" "$2/assets/images$1.png"' < "$stage/list"
     fi
-    xargs -P "$(nproc)" -L1 sh -c 'convert "$0" -filter Hermite -resize "40x50!" "$2/assets/thumbnail$1.png"' \
-        < <(awk -v s="$stage" -F'\t' '{print $1, $2, s}' "$stage/list")
+    xargs -P "$(nproc)" -L1 sh -c 'convert "$0[0]" -filter Hermite -resize "40x50!" "$2/assets/thumbnail$1.png"' < "$stage/list"
     cp "$work/base.apk" "$stage/book.apk"
     (cd "$stage" && zip -q -0 -r book.apk assets)
     zipalign -f 4 "$stage/book.apk" "$stage/aligned.apk"
@@ -70,30 +103,65 @@ reference() { # $1 folder of pictures, $2 converter: magick or vips
         --out "$work/$converter.apk" "$stage/aligned.apk"
 }
 
-for n in "${counts[@]}"; do
-    pictures="$work/pictures-$n"
-    make_pictures "$pictures" "$n"
-    tessaly "$pictures" && make_base
-    declare -A times=()
-    peak=0
-    for pipeline in tessaly magick vips; do
-        samples=()
-        for _ in $(seq 1 "$runs"); do
-            case $pipeline in
-                tessaly) samples+=("$(timed bash -c "$(declare -f tessaly); work=$work store=$store; tessaly $pictures")")
-                         peak=$(( $(cat "$work/peak") > peak ? $(cat "$work/peak") : peak )) ;;
-                *) samples+=("$(timed bash -c "$(declare -f reference); work=$work store=$store; reference $pictures $pipeline")") ;;
-            esac
-        done
-        times[$pipeline]=$(printf '%s\n' "${samples[@]}" | median)
+# Seconds between two progress lines of a verbose build's log ("[  1.23 s] text").
+stage() { # $1 log, $2 first line's start, $3 last line's start (empty: from the program's start)
+    awk -v from="$2" -v to="$3" -F'[][]' '
+        { sub(/^ +/, "", $2); split($2, t, " ") }
+        from != "" && index($3, " " from) == 1 && start == "" { start = t[1] }
+        index($3, " " to) == 1 { end = t[1] }
+        END { if (from == "") start = 0; printf "%.2f\n", end - start }' "$1"
+}
+
+export -f tessaly reference
+export build work store
+
+declare -A modes=([default]="" [keep-jpeg]="--keep-jpeg" [max-side-2560]="--max-side 2560")
+mode_order=(default keep-jpeg max-side-2560)
+
+report() { # $1 book name, $2 folder, modes...
+    local name=$1 pictures=$2
+    shift 2
+    local sources mode
+    sources=$(du -L -cb "$pictures"/* | tail -1 | cut -f1)
+    tessaly "$pictures" "$work/tessaly.apk" >/dev/null 2>&1 && make_base
+    declare -A times=() sizes=()
+    for converter in magick vips; do
+        local samples=()
+        for _ in $(seq 1 "$runs"); do samples+=("$(timed reference "$pictures" "$converter")"); done
+        times[$converter]=$(printf '%s\n' "${samples[@]}" | median)
+        sizes[$converter]=$(stat -c %s "$work/$converter.apk")
     done
-    size() { stat -c %s "$work/$1.apk"; }
-    echo "N = $n pictures of 3000 x 2000, median of $runs runs:"
-    printf '  %-22s %8.2f s   APK %6.1f MB\n' tessaly-build "${times[tessaly]}" "$(echo "$(size tessaly) / 1048576" | bc -l)" \
-        "ImageMagick pipeline" "${times[magick]}" "$(echo "$(size magick) / 1048576" | bc -l)" \
-        "vips pipeline" "${times[vips]}" "$(echo "$(size vips) / 1048576" | bc -l)"
-    printf '  ratio against vips %.2f, against ImageMagick %.2f; APK size against ImageMagick %.3f\n' \
-        "$(echo "${times[tessaly]} / ${times[vips]}" | bc -l)" "$(echo "${times[tessaly]} / ${times[magick]}" | bc -l)" \
-        "$(echo "$(size tessaly) / $(size magick)" | bc -l)"
-    printf '  tessaly-build peak memory %.0f MiB\n' "$(echo "$peak / 1024" | bc -l)"
+    echo "$name: $(ls "$pictures" | wc -l) pictures, $(echo "scale=1; $sources / 1048576" | bc) MB of sources;" \
+         "medians of $runs runs on $(nproc) cores"
+    printf '  %-34s %7.2f s   APK %7.1f MB\n' "ImageMagick pipeline" "${times[magick]}" "$(echo "${sizes[magick]} / 1048576" | bc -l)" \
+        "vips pipeline" "${times[vips]}" "$(echo "${sizes[vips]} / 1048576" | bc -l)"
+    for mode in "$@"; do
+        local samples=() prepare=() pictures_s=() packing=() signing=() apk="$work/tessaly-$mode.apk"
+        for _ in $(seq 1 "$runs"); do
+            # shellcheck disable=SC2086
+            samples+=("$(timed tessaly "$pictures" "$apk" ${modes[$mode]})")
+            prepare+=("$(stage "$work/log" "" "Adding the pictures")")
+            pictures_s+=("$(stage "$work/log" "Adding the pictures" "The pictures have been added")")
+            packing+=("$(stage "$work/log" "Packing the app" "The app is packed")")
+            signing+=("$(stage "$work/log" "Signing and aligning" "The app is signed and aligned")")
+        done
+        local t size peak
+        t=$(printf '%s\n' "${samples[@]}" | median)
+        size=$(stat -c %s "$apk")
+        # shellcheck disable=SC2086
+        peak=$(peak_memory tessaly "$pictures" "$apk" ${modes[$mode]})
+        printf '  %-34s %7.2f s   APK %7.1f MB   vs vips %.3f, vs ImageMagick %.3f; APK vs ImageMagick %.3f, vs sources %.2f; peak %d MiB\n' \
+            "tessaly-build ${modes[$mode]}" "$t" "$(echo "$size / 1048576" | bc -l)" "$(ratio "$t" "${times[vips]}")" \
+            "$(ratio "$t" "${times[magick]}")" "$(ratio "$size" "${sizes[magick]}")" "$(ratio "$size" "$sources")" $((peak / 1024))
+        printf '  %-34s preparing %s s, pictures %s s, packing %s s, signing and alignment %s s\n' "  stages:" \
+            "$(printf '%s\n' "${prepare[@]}" | median)" "$(printf '%s\n' "${pictures_s[@]}" | median)" \
+            "$(printf '%s\n' "${packing[@]}" | median)" "$(printf '%s\n' "${signing[@]}" | median)"
+    done
+}
+
+largest=$(printf '%s\n' "${counts[@]}" 20 | sort -n | tail -1)
+make_photos "$largest"
+for n in "${counts[@]}"; do
+    report "N = $n photos of 3000 x 2000" "$(book "photos-$n" "$n")" "${mode_order[@]}"
 done
+report "Mixed: 20 photos, two PNG drawings and a GIF" "$(book mixed 20)" default keep-jpeg

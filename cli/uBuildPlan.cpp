@@ -171,6 +171,8 @@ TBuildPlan MakePlan(const TBuildRequest &request)
     plan.versionCode = request.versionCode.value_or(project.VersionCode);
     plan.icon = request.icon.isEmpty() ? project.ApplicationIcon : QFileInfo(request.icon).absoluteFilePath();
     plan.thumbnails = request.thumbnails.value_or(project.CreateThumbnail);
+    plan.keepJpeg = request.keepJpeg.value_or(project.KeepJpeg);
+    plan.maxSide = request.maxSide.value_or(project.MaxPictureSide);
     CheckPictures(plan);
     const QString keystore = !request.keystore.isEmpty()      ? request.keystore
                              : !project.keyStorePath.isEmpty() ? project.keyStorePath
@@ -203,6 +205,8 @@ TBuildInput BuildInputOf(const TBuildPlan &plan, const QString &alias, const QSt
     input.pictures = plan.pictures;
     input.applicationIcon = plan.icon;
     input.showThumbnail = plan.thumbnails;
+    input.keepJpeg = plan.keepJpeg;
+    input.maxSide = plan.maxSide;
     input.applicationName = plan.identity.appName;
     input.admobPublishId = plan.identity.publishId;
     input.projectFile = plan.projectFile;

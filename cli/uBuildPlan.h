@@ -20,6 +20,8 @@ struct TBuildPlan {
     int versionCode = 1;
     QString icon;
     bool thumbnails = false;
+    bool keepJpeg = false;
+    int maxSide = 0;
     QStringList pictures;  // full paths, in book order
     QString projectFile;   // full path; empty when pictures were named
     QString keystore;      // full path

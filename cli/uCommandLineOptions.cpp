@@ -24,6 +24,8 @@ const TOptionSpec OptionSpecs[] = {
     {{QStringLiteral("icon")}, QStringLiteral("FILE")},
     {{QStringLiteral("thumbnails")}, {}},
     {{QStringLiteral("no-thumbnails")}, {}},
+    {{QStringLiteral("keep-jpeg")}, {}},
+    {{QStringLiteral("max-side")}, QStringLiteral("N")},
     {{QStringLiteral("ads")}, QStringLiteral("PUBLISHER_ID")},
     {{QStringLiteral("storepass-file")}, QStringLiteral("FILE")},
     {{QStringLiteral("keypass-file")}, QStringLiteral("FILE")},
@@ -113,6 +115,14 @@ QString TakeValues(const QCommandLineParser &parser, TBuildRequest &r)
             return QStringLiteral("The version code must be a whole number from 1 to 1000.");
         r.versionCode = code;
     }
+    if (parser.isSet(QStringLiteral("max-side"))) {
+        bool ok = false;
+        const int side = parser.value(QStringLiteral("max-side")).toInt(&ok);
+        if (!ok || (side != 0 && (side < 64 || side > 65535)))
+            return QStringLiteral("--max-side needs the largest side in pixels, from 64 to 65535 (4096 shows everything "
+                                  "a phone can; 2560 suits most phones), or 0 for pictures as they are.");
+        r.maxSide = side;
+    }
     for (const char *option : {"storepass-file", "keypass-file"})
         if (parser.isSet(QLatin1String(option)) && parser.value(QLatin1String(option)).isEmpty())
             return QStringLiteral("--%1 needs the file that holds the password.").arg(QLatin1String(option));
@@ -151,6 +161,8 @@ TParsedArguments ParseBuildArguments(const QStringList &arguments)
     r.icon = parser.value(QStringLiteral("icon"));
     if (parser.isSet(QStringLiteral("thumbnails")) || parser.isSet(QStringLiteral("no-thumbnails")))
         r.thumbnails = parser.isSet(QStringLiteral("thumbnails"));
+    if (parser.isSet(QStringLiteral("keep-jpeg")))
+        r.keepJpeg = true;
     if (parser.isSet(QStringLiteral("ads")))
         r.adsPublisherId = parser.value(QStringLiteral("ads"));
     r.storePasswordFile = parser.value(QStringLiteral("storepass-file"));

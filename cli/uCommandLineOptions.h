@@ -21,6 +21,8 @@ struct TBuildRequest {
     QString versionName;
     QString icon;
     std::optional<bool> thumbnails;
+    std::optional<bool> keepJpeg; // set: JPEG photos stay JPEG
+    std::optional<int> maxSide;   // the largest picture side; 0: pictures as they are
     std::optional<QString> adsPublisherId;
     QString storePasswordFile;    // the password is the file's first line
     QString keyPasswordFile;

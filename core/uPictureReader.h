@@ -39,9 +39,11 @@ public:
     // The same, scaled down to fit within `bounds` with its aspect ratio kept, never enlarged.
     // JPEG decodes at the reduced size directly, at a fraction of the time and memory.
     QImage read(const QSize &bounds);
+    // Raises as read() does before decoding (a missing, empty, unreadable or too large file),
+    // for callers that take the file's bytes as they are.
+    void CheckReadable() const;
 
 private:
-    void CheckReadable() const;
     QImage Decode();
 
     QString fPath;

@@ -31,6 +31,8 @@ class TUser : public TConfigUtil {
     Q_PROPERTY(QString VersionName READ VersionName WRITE setVersionName)
     Q_PROPERTY(QString androidSdk READ androidSdk WRITE setAndroidSdk)
     Q_PROPERTY(bool showThumbnail READ showThumbnail WRITE setShowThumbnail)
+    Q_PROPERTY(bool keepJpeg READ keepJpeg WRITE setKeepJpeg)
+    Q_PROPERTY(int maxPictureSide READ maxPictureSide WRITE setMaxPictureSide)
 
 public:
     TUser(const QString &path, ISecretStore *secrets);
@@ -75,9 +77,15 @@ public:
     void setAndroidSdk(const QString &value) { fandroidSdk = value; }
     bool showThumbnail() const { return fshowThumbnail; }
     void setShowThumbnail(bool value) { fshowThumbnail = value; }
+    // JPEG photos go into the book as JPEG rather than PNG.
+    bool keepJpeg() const { return fkeepJpeg; }
+    void setKeepJpeg(bool value) { fkeepJpeg = value; }
+    // The largest side of a picture in the book, in pixels; 0: pictures as they are.
+    int maxPictureSide() const { return fmaxPictureSide; }
+    void setMaxPictureSide(int value) { fmaxPictureSide = value; }
 
     // Offered on the new key store page, for the user to replace with their own. Not an element
-    // of the file, which keeps its twenty.
+    // of the file.
     QString proposedKeyStorePassword() const { return fproposedKeyStorePassword; }
     void setProposedKeyStorePassword(const QString &value) { fproposedKeyStorePassword = value; }
 
@@ -102,6 +110,8 @@ private:
     QString fVersionName = QStringLiteral("1.0");
     QString fandroidSdk;
     bool fshowThumbnail = false;
+    bool fkeepJpeg = false;
+    int fmaxPictureSide = 0;
     QString fproposedKeyStorePassword = QStringLiteral("480917");
 };
 

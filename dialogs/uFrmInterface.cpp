@@ -7,6 +7,7 @@
 #include "uUserConfig.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,6 +42,9 @@ TfrmInterface::TfrmInterface(QWidget *parent)
       imgMiddleIcon(Named(new QLabel, "imgMiddleIcon")),
       lblMiddleIcon(Named(new QLabel(QStringLiteral("(48x48)")), "lblMiddleIcon")),
       chkShowThumb(Named(new QCheckBox(QStringLiteral("Show thumbnail")), "chkShowThumb")),
+      chkKeepJpeg(Named(new QCheckBox(QStringLiteral("Keep JPEG photos as JPEG (smaller app, no loss)")), "chkKeepJpeg")),
+      lblMaxSide(Named(new QLabel(QStringLiteral("Largest picture side:")), "lblMaxSide")),
+      cbbMaxSide(Named(new QComboBox, "cbbMaxSide")),
       btnOK(Named(new QPushButton(QStringLiteral("OK")), "btnOK")),
       btnCancel(Named(new QPushButton(QStringLiteral("Cancel")), "btnCancel"))
 {
@@ -65,7 +69,15 @@ TfrmInterface::TfrmInterface(QWidget *parent)
     grid->addWidget(btnDelAppIcon, 0, 3);
     grid->addLayout(previewRow, 1, 1, 1, 3);
     grid->addWidget(chkShowThumb, 2, 1, 1, 3);
-    grid->setRowStretch(3, 1);
+    grid->addWidget(chkKeepJpeg, 3, 1, 1, 3);
+    grid->addWidget(lblMaxSide, 4, 0);
+    grid->addWidget(cbbMaxSide, 4, 1);
+    grid->setRowStretch(5, 1);
+    lblMaxSide->setBuddy(cbbMaxSide);
+    // The viewer shows at most 4096 pixels a side; phones rarely need more than 2560.
+    cbbMaxSide->addItem(QStringLiteral("Original size"), 0);
+    for (const int side : {4096, 2560, 1920})
+        cbbMaxSide->addItem(QStringLiteral("%1 pixels").arg(side), side);
     pcInterface->addTab(page, QStringLiteral("Basic"));
 
     btnOK->setDefault(true);
@@ -91,6 +103,8 @@ void TfrmInterface::showEvent(QShowEvent *event)
         TranslateForm(this);
         fDefaultApplicationIcon = GetExeFolder() + QStringLiteral("default_icon.png");
         chkShowThumb->setChecked(UserConfig().showThumbnail());
+        chkKeepJpeg->setChecked(UserConfig().keepJpeg());
+        ShowMaxSide(UserConfig().maxPictureSide());
         {
             const QSignalBlocker quiet(edtApplicationIcon);
             edtApplicationIcon->setText(UserConfig().applicationIcon());
@@ -121,6 +135,17 @@ void TfrmInterface::ShowIcon(const QString &path)
     QPixmap pixmap = QPixmap::fromImage(check.preview);
     pixmap.setDevicePixelRatio(ratio);
     imgMiddleIcon->setPixmap(pixmap);
+}
+
+// A side set elsewhere (a project file, the command line) is offered as it is.
+void TfrmInterface::ShowMaxSide(int side)
+{
+    int index = cbbMaxSide->findData(side);
+    if (index < 0) {
+        cbbMaxSide->addItem(QStringLiteral("%1 pixels").arg(side), side);
+        index = cbbMaxSide->count() - 1;
+    }
+    cbbMaxSide->setCurrentIndex(index);
 }
 
 void TfrmInterface::btnApplicationIconClick()
@@ -161,6 +186,8 @@ void TfrmInterface::btnOKClick()
     }
     UserConfig().setApplicationIcon(icon);
     UserConfig().setShowThumbnail(chkShowThumb->isChecked());
+    UserConfig().setKeepJpeg(chkKeepJpeg->isChecked());
+    UserConfig().setMaxPictureSide(cbbMaxSide->currentData().toInt());
     accept();
 }
 

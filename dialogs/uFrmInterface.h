@@ -1,12 +1,14 @@
 #pragma once
 
-// The application interface dialog: the picture used as the app's icon and whether the built
-// viewer shows thumbnails, both kept in UserConfig.
+// The application interface dialog: the picture used as the app's icon, whether the built
+// viewer shows thumbnails, whether JPEG photos stay JPEG and the largest side of a picture, all
+// kept in UserConfig.
 
 #include <QDialog>
 #include <QString>
 
 class QCheckBox;
+class QComboBox;
 class QImage;
 class QLabel;
 class QLineEdit;
@@ -31,6 +33,9 @@ public:
     QLabel *imgMiddleIcon;
     QLabel *lblMiddleIcon;
     QCheckBox *chkShowThumb;
+    QCheckBox *chkKeepJpeg;
+    QLabel *lblMaxSide;
+    QComboBox *cbbMaxSide; // item data: the largest side in pixels, 0 for the original size
     QPushButton *btnOK;
     QPushButton *btnCancel;
 
@@ -43,6 +48,7 @@ private:
     void btnDelAppIconClick();
     void btnOKClick();
     void ShowIcon(const QString &path);
+    void ShowMaxSide(int side);
 
     QString fDefaultApplicationIcon;
 };

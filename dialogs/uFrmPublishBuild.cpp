@@ -108,6 +108,8 @@ void TfrmPublish::NextFromCreateAndSign()
     input.pictures = fPictures;
     input.applicationIcon = user.applicationIcon();
     input.showThumbnail = user.showThumbnail();
+    input.keepJpeg = user.keepJpeg();
+    input.maxSide = user.maxPictureSide();
     input.applicationName = user.ApplicationName();
     input.admobPublishId = user.admobPublishId();
     input.projectFile = projectFile;

@@ -75,6 +75,8 @@ void WriteProjectFile(const QString &path, const TProjectData &project)
     add("newKeyStorePath", project.newKeyStorePath);
     add("apkPath", project.apkPath);
     add("admobPublishId", project.admobPublishId);
+    add("KeepJpeg", project.KeepJpeg ? QStringLiteral("True") : QStringLiteral("False"));
+    add("MaxPictureSide", QString::number(project.MaxPictureSide));
     const QDomElement images = xml.AddEmptyNodeToRoot(ImagesElement);
     for (const QString &image : project.images)
         xml.AddAttribute(xml.AddEmptyNode(images, QStringLiteral("image")), QStringLiteral("imageSource"), image);
@@ -100,6 +102,10 @@ void ReadProjectFile(const QString &path, TProjectData &project)
     project.newKeyStorePath = value("newKeyStorePath");
     project.apkPath = value("apkPath");
     project.admobPublishId = value("admobPublishId");
+    // Files from before these options lack them: off, and pictures as they are.
+    project.KeepJpeg = value("KeepJpeg").compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+    const int maxSide = value("MaxPictureSide").toInt(&ok);
+    project.MaxPictureSide = ok && maxSide > 0 ? maxSide : 0;
     // One walk over the siblings: looking each picture up by its index would make reading a
     // long book quadratic.
     QStringList pictures;

@@ -18,6 +18,8 @@ struct TProjectData {
     QString newKeyStorePath;
     QString apkPath;
     QString admobPublishId;
+    bool KeepJpeg = false; // JPEG photos go into the book as JPEG rather than PNG
+    int MaxPictureSide = 0; // the largest side of a picture in the book; 0: as it is
     QStringList images; // picture paths as stored
 };
 

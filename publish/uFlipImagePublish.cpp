@@ -2,6 +2,8 @@
 
 #include "AppErrors.h"
 #include "AppUtils.h"
+#include "uApkArchive.h"
+#include "uBookPicture.h"
 #include "uFlipImageResources.h"
 #include "uImageInfoPool.h"
 #include "uLangIds.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <atomic>
@@ -24,10 +27,6 @@
 
 namespace {
 
-constexpr int ThumbnailWidth = 40;
-constexpr int ThumbnailHeight = 50;
-
-QString PictureName(int i) { return QStringLiteral("images%1.png").arg(i); }
 QString ThumbnailName(int i) { return QStringLiteral("thumbnail%1.png").arg(i); }
 
 // Pictures converted side by side share this much memory for their pixels.
@@ -74,9 +73,10 @@ private:
 
 // The memory a picture's conversion holds at its peak, from its header: the decoded picture,
 // plus either the second copy the reader makes while turning it upright or the 4-byte copy the
-// thumbnail's resampler makes of a picture in another format. The PNG encoder works a few rows
-// at a time. A picture whose header does not tell its size is converted alone.
-qint64 ConversionBytes(const QString &source, bool thumbnails)
+// thumbnail's resampler makes of a picture in another format, and the encoded picture until the
+// archive takes it (a large one goes through a file); when it is made smaller, the resampler's
+// two planes of floats. A picture whose header does not tell its size is converted alone.
+qint64 ConversionBytes(const QString &source, bool thumbnails, int maxSide)
 {
     const TPictureReader header(source);
     const qint64 decoded = header.pixelBytes();
@@ -85,7 +85,12 @@ qint64 ConversionBytes(const QString &source, bool thumbnails)
     const qint64 pixels = qint64(header.size().width()) * header.size().height();
     const bool resamplerCopies = header.format() != QImage::Format_RGB32 &&
                                  header.format() != QImage::Format_ARGB32_Premultiplied;
-    return decoded + std::max(header.turned() ? decoded : 0, thumbnails && resamplerCopies ? pixels * 4 : 0);
+    const qint64 encoded = std::min(pixels * 3, qint64(48) << 20);
+    const QSize fitted = FittedSize(header.size(), maxSide);
+    const qint64 planes =
+        fitted == header.size() ? 0 : qint64(fitted.width()) * (header.size().height() + fitted.height()) * 16;
+    const qint64 copy = std::max(header.turned() ? decoded : 0, thumbnails && resamplerCopies ? pixels * 4 : 0);
+    return decoded + copy + encoded + planes;
 }
 
 } // namespace
@@ -105,12 +110,13 @@ void TFlipImagePublish::copyResources(const QString &appTempPath, const QString 
     CopyIcon(appTempPath);
     const QString assets = appTempPath + QStringLiteral("assets/");
     const bool thumbnails = input().showThumbnail;
-    ConvertPictures(assets, thumbnails);
+    const QStringList names =
+        ConvertPictures(QDir(appTempPath).absolutePath() + QStringLiteral(".pictures/"), thumbnails);
 
     TImageInfoPool output;
-    for (int i = 0; i < input().pictures.size(); ++i) {
+    for (int i = 0; i < names.size(); ++i) {
         TImageInfo *record = output.put(std::make_unique<TImageInfo>());
-        record->setFileInApk(PictureName(i));
+        record->setFileInApk(names.at(i));
         if (thumbnails)
             record->setThumbnailPath(ThumbnailName(i));
     }
@@ -118,16 +124,22 @@ void TFlipImagePublish::copyResources(const QString &appTempPath, const QString 
     WriteAppConfig(assets + QStringLiteral("appconfig.xml"), input().applicationName, input().admobPublishId, thumbnails);
 }
 
-// Every picture is one task; the first failure in picture order is the one raised, and pictures
-// after it are not started. A stop request leaves the pictures not yet started. The tasks share
-// a memory budget, which only decides when each starts: the output is the same in any order.
-void TFlipImagePublish::ConvertPictures(const QString &assets, bool thumbnails) const
+// Every picture is one task, which adds the picture and its thumbnail to the archive as soon as
+// they are ready; the first failure in picture order is the one raised, and pictures after it are
+// not started. A stop request leaves the pictures not yet started. The tasks share a memory
+// budget, which only decides when each starts: the entries are the same in any order. Pictures
+// too large to hold in memory pass through `workFolder`, which is removed at the end.
+QStringList TFlipImagePublish::ConvertPictures(const QString &workFolder, bool thumbnails) const
 {
+    QDir().mkpath(workFolder);
+    const auto removeWorkFolder = qScopeGuard([&] { DeleteFolder(workFolder); });
     const QStringList &pictures = input().pictures;
     const int total = int(pictures.size());
+    const TBookPictureOptions options{input().keepJpeg, input().maxSide, thumbnails};
+    std::vector<QString> names(static_cast<size_t>(total));
     std::vector<std::optional<EAppError>> failures(static_cast<size_t>(total));
     std::atomic<int> firstFailure{INT_MAX};
-    std::atomic<int> done{0};
+    int done = 0;
     QMutex progressLock;
     TMemoryBudget budget(ConversionBudget);
     std::vector<int> indices(static_cast<size_t>(total));
@@ -138,30 +150,37 @@ void TFlipImagePublish::ConvertPictures(const QString &assets, bool thumbnails) 
             return;
         const QString &source = pictures.at(i);
         try {
-            const TBudgetShare share(budget, ConversionBytes(source, thumbnails));
+            const TBudgetShare share(budget, ConversionBytes(source, thumbnails, options.maxSide));
             // Waiting for the budget may have outlasted a failure or a stop request.
             if (i > firstFailure.load() || stopToken().stop_requested())
                 return;
-            // Read once for both the picture and its thumbnail: decoding is a good part of the work.
-            const QImage picture = ReadPicture(source);
-            ConvertImage(source, assets + PictureName(i), &picture);
-            if (thumbnails && !MakeThumbnail(picture, assets + ThumbnailName(i)))
-                throw EAppError(LangFormat(lang::lsBuildThumbnailFailed, {source}));
+            const TBookPicture picture = MakeBookPicture(source, i, workFolder, options);
+            const QString entry = QStringLiteral("assets/") + picture.name;
+            if (picture.file.isEmpty()) {
+                archive().add(entry, picture.bytes, true);
+            } else {
+                archive().addFile(entry, picture.file, true);
+                QFile::remove(picture.file);
+            }
+            if (thumbnails)
+                archive().add(QStringLiteral("assets/") + ThumbnailName(i), picture.thumbnail, true);
+            names[size_t(i)] = picture.name;
         } catch (const EAppError &error) {
             failures[size_t(i)] = error;
             for (int seen = firstFailure.load(); i < seen && !firstFailure.compare_exchange_weak(seen, i);)
                 ;
             return;
         }
+        // Counted and reported under one lock, so that the reports come in counting order.
+        QMutexLocker lock(&progressLock);
         const int finished = ++done;
-        if (fPictureProgress) {
-            QMutexLocker lock(&progressLock);
+        if (fPictureProgress)
             fPictureProgress(finished, total);
-        }
     });
     CheckStop();
     if (firstFailure.load() != INT_MAX)
         throw *failures[size_t(firstFailure.load())];
+    return QStringList(names.begin(), names.end());
 }
 
 void TFlipImagePublish::CopyIcon(const QString &stagingFolder) const

@@ -1,7 +1,8 @@
 #pragma once
 
 // The picture-book build: chooses the plain or the advertising template and writes the book's
-// content (icon, pictures as PNG, optional 40 x 50 thumbnails, images.xml, appconfig.xml).
+// content (icon, pictures as PNG or kept JPEG, optional 40 x 50 thumbnails, images.xml,
+// appconfig.xml).
 // Pictures are converted in parallel; the result is the same as one at a time.
 
 #include "uPublish.h"
@@ -32,7 +33,8 @@ protected:
 
 private:
     void CopyIcon(const QString &stagingFolder) const;
-    void ConvertPictures(const QString &assets, bool thumbnails) const;
+    // The pictures' file names in the archive's assets, in book order.
+    QStringList ConvertPictures(const QString &workFolder, bool thumbnails) const;
 
     TPictureProgress fPictureProgress;
 };

@@ -1,9 +1,13 @@
 #include "uPngWriter.h"
 
+#include "uDeflate.h"
+#include "uPngPalette.h"
+
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <zlib.h>
 
 namespace {
@@ -86,74 +90,59 @@ void AppendChunk(QByteArray &png, const char *type, const char *data, qsizetype 
     png.append(trailer, 4);
 }
 
-class TDeflater {
+// zlib at its strongest, for thumbnails: tiny pictures where every byte counts and time does not.
+class TStrongDeflater {
 public:
-    TDeflater() = default;
-    TDeflater(const TDeflater &) = delete;
-    TDeflater &operator=(const TDeflater &) = delete;
-    ~TDeflater()
+    explicit TStrongDeflater(std::function<bool(const QByteArray &)> sink) : fSink(std::move(sink))
+    {
+        fOpen = deflateInit2(&fStream, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~TStrongDeflater()
     {
         if (fOpen)
-            deflateEnd(&stream);
+            deflateEnd(&fStream);
     }
-    // Run-length matching suits filtered photographs and flat drawings alike: on the books we
-    // measured it was both smaller and several times faster than full string matching.
-    bool open(TPngMode mode)
-    {
-        const bool pictures = mode == TPngMode::pictures;
-        fOpen = deflateInit2(&stream, pictures ? 1 : 9, Z_DEFLATED, 15, 9, pictures ? Z_RLE : Z_DEFAULT_STRATEGY) == Z_OK;
-        return fOpen;
-    }
-    z_stream stream{};
+    TStrongDeflater(const TStrongDeflater &) = delete;
+    TStrongDeflater &operator=(const TStrongDeflater &) = delete;
+
+    bool add(const quint8 *data, std::size_t size) { return fOpen && run(data, size, Z_NO_FLUSH); }
+    bool finish() { return fOpen && run(nullptr, 0, Z_FINISH); }
 
 private:
+    bool run(const quint8 *data, std::size_t size, int flush)
+    {
+        fStream.next_in = const_cast<Bytef *>(data);
+        fStream.avail_in = uInt(size);
+        QByteArray &out = fOut;
+        for (;;) {
+            fStream.next_out = reinterpret_cast<Bytef *>(out.data());
+            fStream.avail_out = uInt(out.size());
+            const int result = deflate(&fStream, flush);
+            if (result == Z_STREAM_ERROR)
+                return false;
+            const qsizetype produced = out.size() - qsizetype(fStream.avail_out);
+            if (produced > 0 && !fSink(out.left(produced)))
+                return false;
+            if (flush == Z_FINISH ? result == Z_STREAM_END : fStream.avail_in == 0 && fStream.avail_out > 0)
+                return true;
+        }
+    }
+
+    std::function<bool(const QByteArray &)> fSink;
+    z_stream fStream{};
+    QByteArray fOut{IdatChunkSize, Qt::Uninitialized};
     bool fOpen = false;
 };
 
-// Encodes the picture a band of rows at a time and hands each piece of the file to `sink` as it
-// is ready, so that a large picture is never held a second time, converted, filtered or
-// compressed. The compressed stream does not depend on how its input is portioned, so the bytes
-// are those of encoding the whole picture at once.
-template <typename Sink>
-bool StreamPng(const QImage &source, TPngMode mode, Sink &&sink)
+// Filters the rows into the compressor, each with the filter that suits it best; with a
+// palette, the rows of colour indexes.
+template <typename Compressor>
+bool CompressRows(const QImage &source, const TPngPalette &palette, Compressor &compressor)
 {
-    if (source.isNull())
-        return false;
-    TDeflater deflater;
-    if (!deflater.open(mode))
-        return false;
-    z_stream &stream = deflater.stream;
-
     const bool alpha = source.hasAlphaChannel();
-    const QImage::Format format = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
-    const int bpp = alpha ? 4 : 3;
+    const QImage::Format format = !palette.isEmpty() || alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+    const int bpp = !palette.isEmpty() ? 1 : alpha ? 4 : 3;
     const qsizetype length = qsizetype(source.width()) * bpp;
-
-    QByteArray head("\x89PNG\r\n\x1a\n", 8);
-    char header[13];
-    qToBigEndian<quint32>(quint32(source.width()), header);
-    qToBigEndian<quint32>(quint32(source.height()), header + 4);
-    header[8] = 8;                 // bits per channel
-    header[9] = alpha ? 6 : 2;     // RGBA or RGB
-    header[10] = header[11] = header[12] = 0;
-    AppendChunk(head, "IHDR", header, 13);
-    if (!sink(head))
-        return false;
-
-    QByteArray idat(IdatChunkSize, Qt::Uninitialized);
-    QByteArray chunk;
-    const auto startIdat = [&] {
-        stream.next_out = reinterpret_cast<Bytef *>(idat.data());
-        stream.avail_out = uInt(idat.size());
-    };
-    const auto emitIdat = [&](qsizetype size) {
-        chunk.clear();
-        AppendChunk(chunk, "IDAT", idat.constData(), size);
-        startIdat();
-        return sink(chunk);
-    };
-    startIdat();
-
     const qsizetype stride = length + 1;
     QByteArray filtered(stride, Qt::Uninitialized);
     QByteArray candidate(length, Qt::Uninitialized);
@@ -166,30 +155,64 @@ bool StreamPng(const QImage &source, TPngMode mode, Sink &&sink)
             return false;
         for (int y = 0; y < rows.height(); ++y) {
             const quint8 *row = rows.constScanLine(y);
-            FilterBest(row, reinterpret_cast<const quint8 *>(above.constData()), length, bpp,
-                       reinterpret_cast<quint8 *>(filtered.data()), reinterpret_cast<quint8 *>(candidate.data()));
-            std::copy(row, row + length, above.data());
-            stream.next_in = reinterpret_cast<Bytef *>(filtered.data());
-            stream.avail_in = uInt(stride);
-            while (stream.avail_in > 0) {
-                if (deflate(&stream, Z_NO_FLUSH) == Z_STREAM_ERROR)
-                    return false;
-                if (stream.avail_out == 0 && !emitIdat(idat.size()))
-                    return false;
+            if (!palette.isEmpty()) {
+                // Indexes are no quantities: differences between them mean nothing, so no filter.
+                palette.index(row, source.width(), reinterpret_cast<quint8 *>(filtered.data()) + 1);
+                filtered[0] = 0;
+            } else {
+                FilterBest(row, reinterpret_cast<const quint8 *>(above.constData()), length, bpp,
+                           reinterpret_cast<quint8 *>(filtered.data()), reinterpret_cast<quint8 *>(candidate.data()));
+                std::copy(row, row + length, above.data());
             }
+            if (!compressor.add(reinterpret_cast<const quint8 *>(filtered.constData()), std::size_t(stride)))
+                return false;
         }
     }
-    for (;;) {
-        const int result = deflate(&stream, Z_FINISH);
-        if (result == Z_STREAM_ERROR)
-            return false;
-        if (stream.avail_out == 0 && !emitIdat(idat.size()))
-            return false;
-        if (result == Z_STREAM_END)
-            break;
+    return compressor.finish();
+}
+
+// Encodes the picture a band of rows at a time and hands each piece of the file to `sink` as it
+// is ready, so that a large picture is never held a second time, converted, filtered or
+// compressed.
+template <typename Sink>
+bool StreamPng(const QImage &source, TPngMode mode, Sink &&sink)
+{
+    if (source.isNull())
+        return false;
+    const TPngPalette palette = TPngPalette::Of(source);
+    QByteArray head("\x89PNG\r\n\x1a\n", 8);
+    char header[13];
+    qToBigEndian<quint32>(quint32(source.width()), header);
+    qToBigEndian<quint32>(quint32(source.height()), header + 4);
+    header[8] = 8;                 // bits per channel, or per index
+    header[9] = !palette.isEmpty() ? 3 : source.hasAlphaChannel() ? 6 : 2; // palette, RGBA or RGB
+    header[10] = header[11] = header[12] = 0;
+    AppendChunk(head, "IHDR", header, 13);
+    if (!palette.isEmpty()) {
+        const QByteArray colours = palette.colours(), alphas = palette.alphas();
+        AppendChunk(head, "PLTE", colours.constData(), colours.size());
+        if (!alphas.isEmpty())
+            AppendChunk(head, "tRNS", alphas.constData(), alphas.size());
     }
-    const qsizetype rest = idat.size() - qsizetype(stream.avail_out);
-    if (rest > 0 && !emitIdat(rest))
+    if (!sink(head))
+        return false;
+
+    QByteArray chunk;
+    const auto idat = [&](const QByteArray &data) {
+        chunk.clear();
+        AppendChunk(chunk, "IDAT", data.constData(), data.size());
+        return sink(chunk);
+    };
+    // Drawings with few colours repeat shapes, which string matching finds and runs do not.
+    bool compressed = false;
+    if (mode == TPngMode::pictures && palette.isEmpty()) {
+        TRunLengthDeflater deflater(idat);
+        compressed = CompressRows(source, palette, deflater);
+    } else {
+        TStrongDeflater deflater(idat);
+        compressed = CompressRows(source, palette, deflater);
+    }
+    if (!compressed)
         return false;
     chunk.clear();
     AppendChunk(chunk, "IEND", nullptr, 0);

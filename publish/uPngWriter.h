@@ -1,7 +1,8 @@
 #pragma once
 
-// A fast, lossless PNG writer for the book's pictures: adaptive per-row filtering, then deflate
-// tuned for filtered picture data. Output is deterministic.
+// A fast, lossless PNG writer for the book's pictures: a palette when a picture has at most 256
+// colours, adaptive per-row filtering, then deflate tuned for filtered picture data. Output is
+// deterministic.
 
 #include <QImage>
 #include <QString>
@@ -11,7 +12,8 @@ enum class TPngMode {
     maximum,  // the strongest general compression, for tiny pictures such as thumbnails
 };
 
-// Encodes the image (RGB, or RGBA when it has an alpha channel) as PNG bytes; empty on failure.
+// Encodes the image (palette, RGB, or RGBA when it has an alpha channel) as PNG bytes; empty on
+// failure.
 QByteArray EncodePng(const QImage &image, TPngMode mode = TPngMode::pictures);
 // Writes the PNG file atomically, encoding as it writes, so a large picture needs little memory
 // beside itself; the bytes are EncodePng's. False when encoding or writing fails; when writing

@@ -1,6 +1,7 @@
 #include "uPublish.h"
 
 #include "AppErrors.h"
+#include "uApkArchive.h"
 #include "AppUtils.h"
 #include "uJarSigner.h"
 #include "uLangIds.h"
@@ -11,9 +12,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <algorithm>
 #include <filesystem>
+#include <future>
 
 QString TPublishInfo::FullPackageName() const
 {
@@ -101,6 +104,8 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
     } catch (...) {
         // A tool ended by the same Ctrl+C that cancelled the build fails in its own words;
         // the user asked for a cancel, and a cancel leaves nothing behind.
+        // The archive lies beside the destination, in the user's folder: it never stays there.
+        QFile::remove(fIntermediate);
         if (!fStop.stop_requested())
             throw;
         DeleteFolder(staging);
@@ -110,6 +115,10 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
     return fInput.publishInfo.destPath;
 }
 
+// The pictures go straight into the archive, which is written beside the destination so that
+// the finished package only has to be renamed into place. Both Java tools start at once and work
+// while the pictures are converted: the manifest tool needs none of them, and the signer reads
+// its key and then waits for the archive to be complete.
 void TPublish::Build(const QString &staging, const QString &publishId)
 {
     CheckStop();
@@ -118,20 +127,52 @@ void TPublish::Build(const QString &staging, const QString &publishId)
     if (!FappResource->CopyResources(staging, 1))
         throw EAppError(LangText(lang::lsBuildCopyResourcesFailed));
     CheckStop();
-    UpdateManifest(FappResource->getRootPath(), staging, publishId);
-    PublishMessage(LangText(lang::lsProgressManifestDone));
+    QDir().mkpath(QFileInfo(fInput.publishInfo.destPath).absolutePath());
+    fIntermediate = IntermediateArchive(staging);
+    const QString ready = fIntermediate + QStringLiteral(".ready");
+    std::stop_source abandon; // ends the tools when the build ends early
+    const std::stop_callback forward(fStop, [&] { abandon.request_stop(); });
+    std::future<void> signing = std::async(std::launch::async, [&, stop = abandon.get_token()] {
+        SignPackage(fIntermediate, ready, stop);
+    });
+    std::future<void> manifest = std::async(std::launch::async, [&] {
+        UpdateManifest(FappResource->getRootPath(), staging, publishId);
+    });
+    const auto settle = qScopeGuard([&] {
+        abandon.request_stop();
+        for (std::future<void> *tool : {&manifest, &signing})
+            if (tool->valid())
+                tool->wait();
+        QFile::remove(ready);
+    });
     PublishMessage(LangText(lang::lsProgressAddingContent));
-    copyResources(staging, publishId);
-    CheckStop();
-    PublishMessage(LangText(lang::lsProgressContentDone));
-    PublishMessage(LangText(lang::lsProgressPacking));
-    const QString archive = ZipFolder(staging, fInput.publishInfo.destPath);
-    if (archive.isEmpty())
-        throw EAppError(LangText(lang::lsBuildPackFailed));
-    CheckStop();
+    {
+        TApkArchive archive(fIntermediate);
+        fArchive = &archive;
+        const auto detach = qScopeGuard([&] { fArchive = nullptr; });
+        copyResources(staging, publishId);
+        manifest.get();
+        PublishMessage(LangText(lang::lsProgressManifestDone));
+        CheckStop();
+        PublishMessage(LangText(lang::lsProgressContentDone));
+        PublishMessage(LangText(lang::lsProgressPacking));
+        AddFolderTree(archive, staging, false);
+        archive.finish();
+    }
+    QFile readyFile(ready);
+    if (!readyFile.open(QIODevice::WriteOnly))
+        throw EAppError(LangFormat(lang::lsBuildWriteFailed, {QFileInfo(ready).absolutePath(), readyFile.errorString()}));
+    readyFile.close();
     PublishMessage(LangFormat(lang::lsProgressSigning, {fInput.publishInfo.storeFile}));
     PublishMessage(LangText(lang::lsProgressSigningWait));
-    SignPackage(archive);
+    signing.get();
+}
+
+QString TPublish::IntermediateArchive(const QString &stagingFolder) const
+{
+    const QFileInfo destination(fInput.publishInfo.destPath);
+    return destination.absolutePath() + QStringLiteral("/.") + destination.fileName() + QLatin1Char('.') +
+           QDir(stagingFolder).dirName() + QStringLiteral(".building");
 }
 
 // The version code goes into a private copy of the template's manifest, one per build, so that
@@ -181,11 +222,11 @@ void TPublish::UpdateManifest(const QString &templateFolder, const QString &stag
         throw EAppError(LangText(lang::lsManifestToolFailed), output);
 }
 
-void TPublish::SignPackage(const QString &archive) const
+void TPublish::SignPackage(const QString &archive, const QString &ready, std::stop_token stop) const
 {
     TJarSigner signer;
-    signer.setStopToken(fStop);
+    signer.setStopToken(std::move(stop));
+    signer.setReadyFile(ready);
     signer.signApkFile(fInput.publishInfo.storeFile, fInput.publishInfo.storePassword, fInput.publishInfo.keyName,
                        fInput.publishInfo.keyPassword, archive, fInput.publishInfo.destPath);
 }
-

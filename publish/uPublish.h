@@ -6,6 +6,8 @@
 
 #include "uAppResource.h"
 
+class TApkArchive;
+
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -55,6 +57,8 @@ struct TBuildInput {
     QString applicationName;  // written into the book's settings
     QString admobPublishId;   // the stored publisher id, written into the book's settings
     QString projectFile;      // the project the build came from, if any; never overwritten
+    bool keepJpeg = false;    // JPEG photos go into the book as JPEG, without loss, rather than as PNG
+    int maxSide = 0;          // pictures larger on their longer side are made this large; 0: as they are
 };
 
 using TPublishMessage = std::function<void(const QString &text)>;
@@ -93,7 +97,11 @@ public:
 
 protected:
     virtual void InitAppSource(int appType);
+    // Writes the app's content: small files into the staging folder, which is packed after,
+    // and large ones straight into archive().
     virtual void copyResources(const QString &appTempPath, const QString &publishId);
+    // The app's archive while copyResources runs; entries may be added from any thread.
+    TApkArchive &archive() const { return *fArchive; }
     void PublishMessage(const QString &text) const;
     // Raises ECancelled once a stop was requested.
     void CheckStop() const;
@@ -105,9 +113,13 @@ private:
     void Build(const QString &staging, const QString &publishId);
     QString PrepareManifest(const QString &templateFolder, const QString &stagingFolder) const;
     void UpdateManifest(const QString &templateFolder, const QString &stagingFolder, const QString &publishId) const;
-    void SignPackage(const QString &archive) const;
+    // Signs once `ready` exists; `stop` ends the signer early.
+    void SignPackage(const QString &archive, const QString &ready, std::stop_token stop) const;
+    QString IntermediateArchive(const QString &stagingFolder) const;
 
     TBuildInput fInput;
+    TApkArchive *fArchive = nullptr;
+    QString fIntermediate; // the archive being built, beside the destination
     TPublishMessage FOnPublishMessage;
     std::stop_token fStop;
 };
@@ -117,6 +129,7 @@ private:
 QString DestinationClash(const TBuildInput &input);
 
 // Packs `folder` into an archive named after `destination`'s file inside the folder; entries
-// are relative to the folder, folders are entries, "assets" and "resources.arsc" are stored and
-// everything else deflated. Also creates the destination's folder. Empty when no archive results.
+// are relative to the folder, folders are entries, "assets" and "resources.arsc" are stored (and
+// aligned) and everything else deflated. Also creates the destination's folder. Empty when no
+// archive results.
 QString ZipFolder(const QString &folder, const QString &destination);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -12,27 +14,41 @@ double Hermite(double x)
     return x < 1.0 ? (2.0 * x - 3.0) * x * x + 1.0 : 0.0;
 }
 
+double Sinc(double x) { return x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x); }
+
+double Lanczos3(double x)
+{
+    x = std::abs(x);
+    return x < 3.0 ? Sinc(x) * Sinc(x / 3.0) : 0.0;
+}
+
+struct TKernel {
+    double (*weight)(double);
+    double support; // the kernel is zero from this distance on
+};
+
 // For each output position: the first source index and the normalised weights that cover it.
 struct TContributions {
     std::vector<int> first;
     std::vector<std::vector<float>> weights;
 };
 
-TContributions Contributions(int sourceSize, int targetSize)
+TContributions Contributions(int sourceSize, int targetSize, TKernel kernel)
 {
     const double scale = double(targetSize) / sourceSize;
     const double stretch = std::max(1.0, 1.0 / scale); // widen the filter when shrinking
+    const double reach = kernel.support * stretch;
     TContributions result;
     result.first.resize(size_t(targetSize));
     result.weights.resize(size_t(targetSize));
     for (int out = 0; out < targetSize; ++out) {
         const double centre = (out + 0.5) / scale;
-        const int from = std::max(0, int(std::floor(centre - stretch)));
-        const int to = std::min(sourceSize - 1, int(std::ceil(centre + stretch)));
+        const int from = std::max(0, int(std::floor(centre - reach)));
+        const int to = std::min(sourceSize - 1, int(std::ceil(centre + reach)));
         std::vector<float> &weights = result.weights[size_t(out)];
         double total = 0;
         for (int in = from; in <= to; ++in) {
-            const double w = Hermite((in + 0.5 - centre) / stretch);
+            const double w = kernel.weight((in + 0.5 - centre) / stretch);
             weights.push_back(float(w));
             total += w;
         }
@@ -48,78 +64,79 @@ TContributions Contributions(int sourceSize, int targetSize)
     return result;
 }
 
-using TPlane = std::vector<float>; // premultiplied channels as floats
+using TRow = std::vector<float>; // premultiplied channels as floats
 
-// Shrinks or widens each row straight from the picture, so that a large photo is never held
-// as floats in full.
-TPlane HorizontalPass(const QImage &image, const TContributions &c)
+// One source row resampled across: each pixel turned into floats once, then the taps add whole
+// pixels.
+void HorizontalRow(const QRgb *line, size_t sourceWidth, const TContributions &c, TRow &scratch, TRow &out)
 {
-    const bool usable = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
-    const QImage premultiplied = usable ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const size_t width = c.first.size();
-    TPlane out(width * size_t(image.height()) * 4);
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
-        for (size_t o = 0; o < width; ++o) {
-            float sum[4] = {0, 0, 0, 0};
-            const QRgb *src = line + c.first[o];
-            for (float w : c.weights[o]) {
-                sum[0] += w * float(qRed(*src));
-                sum[1] += w * float(qGreen(*src));
-                sum[2] += w * float(qBlue(*src));
-                sum[3] += w * float(qAlpha(*src));
-                ++src;
-            }
-            std::copy(sum, sum + 4, out.data() + (size_t(y) * width + o) * 4);
-        }
+    for (size_t x = 0; x < sourceWidth; ++x) {
+        scratch[x * 4] = float(qRed(line[x]));
+        scratch[x * 4 + 1] = float(qGreen(line[x]));
+        scratch[x * 4 + 2] = float(qBlue(line[x]));
+        scratch[x * 4 + 3] = float(qAlpha(line[x]));
     }
-    return out;
+    for (size_t o = 0; o < c.first.size(); ++o) {
+        float sum[4] = {0, 0, 0, 0};
+        const float *src = scratch.data() + size_t(c.first[o]) * 4;
+        for (const float w : c.weights[o]) {
+            for (int k = 0; k < 4; ++k)
+                sum[k] += w * src[k];
+            src += 4;
+        }
+        std::copy(sum, sum + 4, out.data() + o * 4);
+    }
 }
 
-// Resamples the columns of a plane `lines` pixels wide: pixels `inStep` floats apart within a
-// column, columns `inLineStep` floats apart.
-TPlane VerticalPass(const TPlane &in, int lines, const TContributions &c, size_t inStep, size_t inLineStep,
-                    size_t outStep, size_t outLineStep, size_t outSize)
-{
-    TPlane out(outSize);
-    for (int line = 0; line < lines; ++line) {
-        for (size_t o = 0; o < c.first.size(); ++o) {
-            float sum[4] = {0, 0, 0, 0};
-            const float *src = in.data() + size_t(line) * inLineStep + size_t(c.first[o]) * inStep;
-            for (float w : c.weights[o]) {
-                for (int k = 0; k < 4; ++k)
-                    sum[k] += w * src[k];
-                src += inStep;
-            }
-            float *dst = out.data() + size_t(line) * outLineStep + o * outStep;
-            std::copy(sum, sum + 4, dst);
-        }
-    }
-    return out;
-}
+// Filters with negative lobes overshoot a little; the value is clamped, then rounded.
+quint8 ToByte(float value) { return quint8(std::clamp(value, 0.0f, 255.0f) + 0.5f); }
 
-quint8 ToByte(float value) { return quint8(std::clamp(std::lround(value), 0L, 255L)); }
-
-} // namespace
-
-QImage ResampleHermite(const QImage &source, int width, int height)
+// Each output row adds up the source rows under its taps, resampled across as they are first
+// needed and dropped once no later row needs them: only a window of rows is ever held as floats,
+// never the picture.
+QImage Resample(const QImage &source, int width, int height, TKernel kernel)
 {
     if (source.isNull() || width <= 0 || height <= 0)
         return {};
-    const int sw = source.width();
-    const int sh = source.height();
-    // Rows first, then columns.
-    const TPlane wide = HorizontalPass(source, Contributions(sw, width));
-    const TPlane done = VerticalPass(wide, width, Contributions(sh, height), size_t(width) * 4, 4, size_t(width) * 4, 4,
-                             size_t(width) * size_t(height) * 4);
+    const bool usable = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage premultiplied = usable ? source : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const TContributions across = Contributions(source.width(), width, kernel);
+    const TContributions down = Contributions(source.height(), height, kernel);
+    const size_t rowFloats = size_t(width) * 4;
+    TRow scratch(size_t(source.width()) * 4), sum(rowFloats);
+    std::deque<TRow> window; // source rows windowFirst, windowFirst + 1, ...
+    int windowFirst = 0;
     QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
+        const int first = down.first[size_t(y)];
+        const int last = first + int(down.weights[size_t(y)].size()) - 1;
+        for (; windowFirst < first && !window.empty(); ++windowFirst)
+            window.pop_front();
+        windowFirst = std::max(windowFirst, first);
+        for (int row = windowFirst + int(window.size()); row <= last; ++row) {
+            window.emplace_back(rowFloats);
+            HorizontalRow(reinterpret_cast<const QRgb *>(premultiplied.constScanLine(row)), size_t(source.width()), across,
+                          scratch, window.back());
+        }
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (size_t k = 0; k < down.weights[size_t(y)].size(); ++k) {
+            const float w = down.weights[size_t(y)][k];
+            const float *src = window[size_t(first - windowFirst) + k].data();
+            for (size_t i = 0; i < rowFloats; ++i)
+                sum[i] += w * src[i];
+        }
         QRgb *line = reinterpret_cast<QRgb *>(result.scanLine(y));
-        const float *px = done.data() + size_t(y) * size_t(width) * 4;
-        for (int x = 0; x < width; ++x, px += 4) {
+        for (int x = 0; x < width; ++x) {
+            const float *px = sum.data() + size_t(x) * 4;
             const quint8 a = ToByte(px[3]);
             line[x] = qRgba(std::min(ToByte(px[0]), a), std::min(ToByte(px[1]), a), std::min(ToByte(px[2]), a), a);
         }
     }
     return source.hasAlphaChannel() ? result : result.convertToFormat(QImage::Format_RGB32);
 }
+
+} // namespace
+
+QImage ResampleHermite(const QImage &source, int width, int height) { return Resample(source, width, height, {Hermite, 1.0}); }
+
+QImage ResampleLanczos(const QImage &source, int width, int height) { return Resample(source, width, height, {Lanczos3, 3.0}); }

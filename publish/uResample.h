@@ -1,9 +1,11 @@
 #pragma once
 
-// Resampling with the Hermite filter (a smooth cubic with support 1, widened when shrinking),
-// used for the book's thumbnails.
+// Separable resampling: the Hermite filter (a smooth cubic with support 1, widened when
+// shrinking) for the book's thumbnails, and Lanczos-3 for pictures made smaller, which keeps
+// their detail sharp without aliasing.
 
 #include <QImage>
 
 // The picture resampled to exactly width x height; the aspect ratio is not kept.
 QImage ResampleHermite(const QImage &source, int width, int height);
+QImage ResampleLanczos(const QImage &source, int width, int height);

@@ -63,12 +63,21 @@ bool IsSignerSuccess(const QString &output)
 
 bool IsAlignerSuccess(const QString &output) { return output.contains(QStringLiteral("succesful")); }
 
+bool TJarSigner::isAligned(const QString &apkFile) const
+{
+    quint32 exitCode = 0;
+    QString output;
+    RunAndCapture({fToolPath + QStringLiteral("zipalign"), {QStringLiteral("-c"), QStringLiteral("4"), apkFile}, {}},
+                  exitCode, fToolPath, output, {fStop, AlignerTimeout});
+    return IsAlignerSuccess(output);
+}
+
 TJarSigner::TJarSigner(QObject *parent) : QObject(parent), fToolPath(GetToolsFolder()) {}
 
 void TJarSigner::signApkFile(const QString &storeFile, const QString &storePassword, const QString &keyName,
                              const QString &keyPassword, const QString &apkFile, const QString &destApk)
 {
-    if (!QFileInfo::exists(apkFile))
+    if (fReadyFile.isEmpty() && !QFileInfo::exists(apkFile))
         throw EAppError(QStringLiteral("File \"%1\" not exists.").arg(apkFile));
     sign(storeFile, storePassword, keyName, keyPassword, apkFile);
     align(apkFile, destApk);
@@ -78,10 +87,14 @@ void TJarSigner::signApkFile(const QString &storeFile, const QString &storePassw
 void TJarSigner::sign(const QString &storeFile, const QString &storePassword, const QString &keyName,
                       const QString &keyPassword, const QString &apkFile)
 {
+    const QStringList await = fReadyFile.isEmpty() ? QStringList() : QStringList{QStringLiteral("-await"), fReadyFile};
     TCommand command = JavaCommand.For(QStringLiteral("JarSigner.jar"),
-                                       {QStringLiteral("-verbose"), QStringLiteral("-keystore"), storeFile,
-                                        QStringLiteral("-storepass:env"), StorePasswordVariable,
-                                        QStringLiteral("-keypass:env"), KeyPasswordVariable, apkFile, keyName});
+                                       QStringList{QStringLiteral("-verbose")} + await +
+                                           QStringList{QStringLiteral("-keystore"), storeFile,
+                                                       QStringLiteral("-storepass:env"), StorePasswordVariable,
+                                                       QStringLiteral("-keypass:env"), KeyPasswordVariable, apkFile,
+                                                       keyName},
+                                       TJavaWork::digesting);
     command.environment.insert(StorePasswordVariable, storePassword);
     command.environment.insert(KeyPasswordVariable, keyPassword);
     quint32 exitCode = 0;
@@ -91,10 +104,17 @@ void TJarSigner::sign(const QString &storeFile, const QString &storePassword, co
         throw EAppError(LangFormat(lang::lsSignFailed, {SignerReason(output)}), output);
 }
 
-// The aligner writes beside the destination and the result replaces the destination only
-// after the aligner has verified it, so a failed run leaves an existing destination as it was.
+// An archive that is aligned already, as the build writes it, only moves into place: aligning
+// it would copy it byte for byte. Otherwise the aligner writes beside the destination and the
+// result replaces the destination only after the aligner has verified it, so a failed run
+// leaves an existing destination as it was.
 void TJarSigner::align(const QString &apkFile, const QString &destApk)
 {
+    if (isAligned(apkFile)) {
+        QString ignored;
+        if (ReplaceFile(apkFile, destApk, ignored))
+            return;
+    }
     const QString alignedFile = destApk + QStringLiteral(".aligning");
     const TCommand command{fToolPath + QStringLiteral("zipalign"),
                            {QStringLiteral("-f"), QStringLiteral("-v"), QStringLiteral("4"), apkFile, alignedFile},

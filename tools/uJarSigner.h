@@ -24,9 +24,14 @@ public:
 
     // A stop request ends a running signer or aligner and raises ECancelled.
     void setStopToken(std::stop_token stop) { fStop = std::move(stop); }
+    // The signer starts at once, reads its key, and waits for this file to exist before it
+    // reads the archive, which need not exist before then: its start overlaps the archive's
+    // making. Empty (the default): the archive must be complete when signing starts.
+    void setReadyFile(const QString &path) { fReadyFile = path; }
 
-    // Signs apkFile in place, writes the aligned copy to destApk and deletes apkFile. Raises
-    // EAppError on every failure; then apkFile stays and destApk is as it was.
+    // Signs apkFile in place, writes it aligned to destApk (moved there when it is aligned
+    // already and on the same file system, else copied) and deletes apkFile. Raises EAppError
+    // on every failure; then apkFile stays and destApk is as it was.
     void signApkFile(const QString &storeFile, const QString &storePassword, const QString &keyName,
                      const QString &keyPassword, const QString &apkFile, const QString &destApk);
 
@@ -34,7 +39,10 @@ private:
     void sign(const QString &storeFile, const QString &storePassword, const QString &keyName,
               const QString &keyPassword, const QString &apkFile);
     void align(const QString &apkFile, const QString &destApk);
+    // The aligner's check alone, which reads the archive's headers and copies nothing.
+    bool isAligned(const QString &apkFile) const;
 
     QString fToolPath;
     std::stop_token fStop;
+    QString fReadyFile;
 };

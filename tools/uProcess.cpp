@@ -12,9 +12,16 @@
 
 TJavaCommand JavaCommand;
 
-TCommand TJavaCommand::For(const QString &jarName, const QStringList &toolArguments) const
+TCommand TJavaCommand::For(const QString &jarName, const QStringList &toolArguments, TJavaWork work) const
 {
-    TCommand command{program, arguments + QStringList{jarName} + toolArguments, {}};
+    QStringList runtime = {QStringLiteral("-XX:+UseSerialGC"), QStringLiteral("-XX:-UsePerfData")};
+    // Naming an archive that is missing would also turn off the runtime's own class archive.
+    const QString classArchive = QFileInfo(jarName).completeBaseName() + QStringLiteral(".jsa");
+    if (QFileInfo::exists(GetToolsFolder() + classArchive))
+        runtime << QStringLiteral("-XX:SharedArchiveFile=") + classArchive;
+    if (work == TJavaWork::brief)
+        runtime << QStringLiteral("-XX:TieredStopAtLevel=1");
+    TCommand command{program, runtime + arguments + QStringList{jarName} + toolArguments, {}};
 #ifdef Q_OS_LINUX
     // Java decodes its arguments and file names in the locale's encoding; we pass UTF-8.
     command.environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));

@@ -21,13 +21,20 @@ struct TCommand {
 // large book; the tools stream their files and need little.
 inline const QStringList JavaToolArguments = {QStringLiteral("-Xmx256m"), QStringLiteral("-jar")};
 
+// What a Java tool does with its time: a brief tool starts quickest with the runtime's quick
+// compiler alone; one that digests a whole package needs the optimising compiler, which hands
+// SHA-256 to the processor's own instructions.
+enum class TJavaWork { brief, digesting };
+
 // How Java tools are started: the runtime plus the leading "-jar"; callers append the
-// tool archive's bare name (found in the working folder) and the tool's arguments.
+// tool archive's bare name (found in the working folder) and the tool's arguments. The
+// runtime also maps the tool's class data archive ("KeyTool.jsa" beside "KeyTool.jar") when
+// the build made one for this runtime, and passes over it otherwise.
 struct TJavaCommand {
     QString program = QStringLiteral("java");
     QStringList arguments = JavaToolArguments;
 
-    TCommand For(const QString &jarName, const QStringList &toolArguments) const;
+    TCommand For(const QString &jarName, const QStringList &toolArguments, TJavaWork work = TJavaWork::brief) const;
 };
 
 // Process-wide; "java" from the path until FindJre points it at the runtime it finds.

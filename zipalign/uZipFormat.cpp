@@ -145,7 +145,9 @@ void ReadLocalEntry(TInputFile &file, TZipEntry &entry, const TBytes &central, s
     if (entry.endOffset > limit)
         throw EZipError(EntryFault(entry.name, "data reaches past the start of the central directory"));
     const TBytes localName = file.readAt(entry.localOffset + cLocalHeaderSize, nameLength);
-    if (!std::equal(localName.begin(), localName.end(), entry.name.begin(), entry.name.end()))
+    // Bytes against chars: a name's letters past ASCII would differ in sign.
+    if (!std::equal(localName.begin(), localName.end(), entry.name.begin(), entry.name.end(),
+                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
         throw EZipError(EntryFault(entry.name, "local header names a different entry"));
     if (GetLe16(header, 8) != entry.method)
         throw EZipError(EntryFault(entry.name, "local header gives a different compression method"));

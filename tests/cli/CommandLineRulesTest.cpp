@@ -44,6 +44,9 @@ TEST(CommandLineRules, UsageIsRefusedWithWhatToChange)
         {"--package album book.xml", TAction::usageError, {"--package", "com.example.album"}},
         {"--package com.example. book.xml", TAction::usageError, {"--package"}},
         {"--package com.example.album book.xml", TAction::build, {}},
+        {"--max-side 10 book.xml", TAction::usageError, {"--max-side", "2560"}},
+        {"--max-side big book.xml", TAction::usageError, {"--max-side"}},
+        {"--max-side 0 --keep-jpeg book.xml", TAction::build, {}},
         {"--new-keystore book.xml", TAction::usageError, {"--owner", "CN"}},
         {"--new-keystore --owner XX=1 book.xml", TAction::usageError, {"--owner"}},
         // Options that do nothing together.
@@ -69,13 +72,16 @@ TEST(CommandLineRules, UsageIsRefusedWithWhatToChange)
 TEST(CommandLineRules, ArgumentsFillTheRequest)
 {
     const TParsedArguments parsed = Parse("-q --name \"My Book\" --version-code 7 --no-thumbnails --ads pub-1 -o x.apk "
-                                          "--storepass-file s.txt --keypass-file k.txt --force a.jpg b.png");
+                                          "--storepass-file s.txt --keypass-file k.txt --force --keep-jpeg --max-side 2560 "
+                                          "a.jpg b.png");
     ASSERT_EQ(parsed.action, TAction::build) << parsed.error.toStdString();
     const TBuildRequest &r = parsed.request;
     EXPECT_EQ(r.name, QStringLiteral("My Book"));
     EXPECT_EQ(r.pictures, (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
     EXPECT_EQ(r.versionCode, 7);
     EXPECT_EQ(r.thumbnails, false);
+    EXPECT_EQ(r.keepJpeg, true);
+    EXPECT_EQ(r.maxSide, 2560);
     EXPECT_EQ(r.adsPublisherId, QStringLiteral("pub-1"));
     EXPECT_EQ(r.output, QStringLiteral("x.apk"));
     EXPECT_EQ(r.storePasswordFile, QStringLiteral("s.txt"));

@@ -65,6 +65,8 @@ TEST_F(UserConfigTest, LoadRulesForMissingAndMalformedElements)
     EXPECT_EQ(user->apkPath(), QStringLiteral(" /out/My Book.apk "));
     EXPECT_EQ(user->ApplicationName(), QString());            // missing text element clears
     EXPECT_EQ(user->VersionName(), QString());
+    EXPECT_FALSE(user->keepJpeg());                           // files from before the option: off
+    EXPECT_EQ(user->maxPictureSide(), 0);
 
     user->SaveConfigs();
     const QByteArray saved = ReadAll(file());

@@ -10,6 +10,7 @@
 #include "uUserConfig.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -200,7 +201,7 @@ TEST_F(InterfaceDialog, BrowseTakesOnlyPictures)
     }
 }
 
-TEST_F(InterfaceDialog, OkStoresBothSettingsCancelKeepsThem)
+TEST_F(InterfaceDialog, OkStoresEverySettingCancelKeepsThem)
 {
     const QString red = picture(QStringLiteral("red.png"), 40, 40, qRgb(220, 0, 0));
     const QString blue = picture(QStringLiteral("blue.png"), 40, 40, qRgb(0, 0, 220));
@@ -219,16 +220,29 @@ TEST_F(InterfaceDialog, OkStoresBothSettingsCancelKeepsThem)
         SCOPED_TRACE(c.name);
         UserConfig().setApplicationIcon(red);
         UserConfig().setShowThumbnail(true);
+        UserConfig().setKeepJpeg(false);
+        UserConfig().setMaxPictureSide(3000); // set by a project file: offered as it is
         TfrmInterface &dialog = shown();
         EXPECT_TRUE(dialog.chkShowThumb->isChecked());
+        EXPECT_FALSE(dialog.chkKeepJpeg->isChecked());
+        EXPECT_EQ(dialog.cbbMaxSide->currentData().toInt(), 3000);
         dialog.edtApplicationIcon->setText(blue);
-        QTest::mouseClick(dialog.chkShowThumb, Qt::LeftButton, {}, QPoint(8, dialog.chkShowThumb->height() / 2));
+        for (QCheckBox *box : {dialog.chkShowThumb, dialog.chkKeepJpeg})
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        dialog.cbbMaxSide->setCurrentIndex(dialog.cbbMaxSide->findText(QStringLiteral("2560 pixels")));
         c.close(dialog);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(UserConfig().applicationIcon(), c.accepted ? blue : red);
         EXPECT_EQ(UserConfig().showThumbnail(), !c.accepted);
+        EXPECT_EQ(UserConfig().keepJpeg(), c.accepted);
+        EXPECT_EQ(UserConfig().maxPictureSide(), c.accepted ? 2560 : 3000);
     }
+    UserConfig().setMaxPictureSide(0);
+    QStringList choices;
+    for (QComboBox *box = shown().cbbMaxSide; choices.size() < box->count();)
+        choices << box->itemText(int(choices.size()));
+    EXPECT_EQ(choices, (QStringList{"Original size", "4096 pixels", "2560 pixels", "1920 pixels"}));
 }
 
 TEST_F(InterfaceDialog, OkRefusesATypedFileThatIsNotAPicture)

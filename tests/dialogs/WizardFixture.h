@@ -134,8 +134,9 @@ protected:
     {
         const QString script = fTemp.write(QStringLiteral("java"), QStringLiteral(
             "#!/bin/sh\n"
-            "# $1 is the heap option, $2 -jar, $3 the tool archive\n"
-            "if [ \"$3\" = %1 ]; then %2; fi\n"
+            "# the tool archive follows -jar, after the runtime's own options\n"
+            "for argument in \"$@\"; do [ \"$previous\" = -jar ] && tool=$argument; previous=$argument; done\n"
+            "if [ \"$tool\" = %1 ]; then %2; fi\n"
             "exec \"%3\" \"$@\"\n").arg(tool, shell, fRealJava.program).toUtf8());
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         JavaCommand.program = script;

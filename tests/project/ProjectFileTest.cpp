@@ -27,7 +27,8 @@ QStringList Fields(const TProjectData &p)
 {
     return {p.ApplicationName, QString::number(p.VersionCode), p.VersionName, p.packageName, p.PackagePrefix,
             p.ApplicationIcon, p.CreateThumbnail ? "True" : "False", p.keyStorePath, p.newKeyStorePath,
-            p.apkPath, p.admobPublishId, p.images.join('|')};
+            p.apkPath, p.admobPublishId, p.KeepJpeg ? "True" : "False", QString::number(p.MaxPictureSide),
+            p.images.join('|')};
 }
 
 TProjectData GoldenProject()
@@ -43,6 +44,8 @@ TProjectData GoldenProject()
     p.keyStorePath = QStringLiteral("/home/ann/keys/default.key");
     p.apkPath = QStringLiteral("/home/ann/out/Märchen.apk");
     p.admobPublishId = QStringLiteral("pub-123");
+    p.KeepJpeg = true;
+    p.MaxPictureSide = 2560;
     p.images = {QStringLiteral("/home/ann/pics/a \"1\".jpg"), QStringLiteral("/home/ann/pics/b.png")};
     return p;
 }
@@ -62,6 +65,8 @@ TProjectData Prior()
     p.newKeyStorePath = QStringLiteral("/prior-new.key");
     p.apkPath = QStringLiteral("/prior.apk");
     p.admobPublishId = QStringLiteral("pub-prior");
+    p.KeepJpeg = true;
+    p.MaxPictureSide = 1920;
     p.images = {QStringLiteral("/prior.jpg")};
     return p;
 }
@@ -105,14 +110,15 @@ TEST_F(ProjectFile, LoadRules)
              p.apkPath = "/o.apk";
              p.images = {"/a.jpg", ""};
          }},
-        {"CDATA values, a number as thumbnail flag",
+        {"CDATA values, a number as thumbnail flag, a largest side that is no number",
          "<config><VersionCode><![CDATA[42]]></VersionCode><CreateThumbnail><![CDATA[2]]></CreateThumbnail>"
-         "<ApplicationName/></config><images/>",
+         "<ApplicationName/><KeepJpeg>true</KeepJpeg><MaxPictureSide>big</MaxPictureSide></config><images/>",
          "",
          [](TProjectData &p) {
              p = TProjectData();
              p.VersionCode = 42;
              p.CreateThumbnail = true;
+             p.KeepJpeg = true;
          }},
         {"bad thumbnail flag keeps the values before it",
          "<config><ApplicationName>Book</ApplicationName><VersionCode>3</VersionCode><VersionName>3.0</VersionName>"

@@ -79,8 +79,9 @@ public:
     {
         const QString script = fTemp.write(QStringLiteral("java"), QStringLiteral(
             "#!/bin/sh\n"
-            "# $1 is the heap option, $2 -jar, $3 the tool archive\n"
-            "if [ \"$3\" = JarSigner.jar ]; then %1; fi\n"
+            "# the tool archive follows -jar, after the runtime's own options\n"
+            "for argument in \"$@\"; do [ \"$previous\" = -jar ] && tool=$argument; previous=$argument; done\n"
+            "if [ \"$tool\" = JarSigner.jar ]; then %1; fi\n"
             "exec \"%2\" \"$@\"\n").arg(signer, fRealJava.program).toUtf8());
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         JavaCommand.program = script;
@@ -119,7 +120,9 @@ public:
     {
         EXPECT_EQ(ReadAll(fInput.publishInfo.destPath), QByteArray("the old book"));
         EXPECT_EQ(StagingFolders(), fStagingBefore);
-        EXPECT_EQ(QDir(fTemp.path()).entryList(QDir::Files), QStringList({QStringLiteral("Book.apk"), QStringLiteral("java")}));
+        // The archive is made beside the destination, under a hidden name.
+        EXPECT_EQ(QDir(fTemp.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({QStringLiteral("Book.apk"), QStringLiteral("java")}));
     }
 
     static inline TempFolder *sShared = nullptr;
@@ -142,10 +145,11 @@ TEST_F(BuildJobTest, ReportsInOrderOnTheReceiversThreadAndEndsOnce)
     EXPECT_EQ(seen.result.certificateSha256.size(), 32 * 3 - 1);
     EXPECT_TRUE(ReadAll(seen.result.apkPath).startsWith("PK"));
 
-    QStringList expected = {LangText(lang::lsProgressManifestDone), LangText(lang::lsProgressAddingContent)};
+    // The manifest is made while the pictures are converted; its message comes once both are done.
+    QStringList expected = {LangText(lang::lsProgressAddingContent)};
     for (int i = 1; i <= 8; ++i)
         expected << QStringLiteral("picture %1/8").arg(i);
-    expected << LangText(lang::lsProgressContentDone) << LangText(lang::lsProgressPacking)
+    expected << LangText(lang::lsProgressManifestDone) << LangText(lang::lsProgressContentDone) << LangText(lang::lsProgressPacking)
              << LangFormat(lang::lsProgressSigning, {fInput.publishInfo.storeFile}) << LangText(lang::lsProgressSigningWait)
              << QStringLiteral("finished");
     EXPECT_EQ(seen.events, expected);

@@ -57,6 +57,20 @@ QString RunTool(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAll()) + QStringLiteral("\nexit %1").arg(process.exitCode());
 }
 
+// Debian's Android tools read the package, check its three signatures and its alignment.
+void ExpectAndroidAccepts(const QString &apk)
+{
+    const QString badging = RunTool(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"), apk});
+    EXPECT_TRUE(badging.contains(QStringLiteral("package: name='com.zenvo.image.maerchen' versionCode='258' versionName='2.5.8-β'")))
+        << badging.toStdString();
+    EXPECT_TRUE(badging.contains(QStringLiteral("application-label:'Märchen Buch'")));
+    const QString verified = RunTool(QStringLiteral("apksigner"), {QStringLiteral("verify"), QStringLiteral("--verbose"), apk});
+    for (const char *scheme : {"v1 scheme (JAR signing): true", "v2 scheme (APK Signature Scheme v2): true",
+                               "v3 scheme (APK Signature Scheme v3): true"})
+        EXPECT_TRUE(verified.contains(QString::fromLatin1(scheme))) << verified.toStdString();
+    EXPECT_TRUE(RunTool(QStringLiteral("zipalign"), {QStringLiteral("-c"), QStringLiteral("4"), apk}).endsWith(QStringLiteral("exit 0")));
+}
+
 class FlipImagePublishTest : public ::testing::Test {
 public:
     static void SetUpTestSuite()
@@ -112,15 +126,7 @@ TEST_F(FlipImagePublishTest, BuildsASignedAlignedBookWithThumbnails)
     const QString apk = build();
     EXPECT_EQ(apk, fTemp.file(QStringLiteral("out folder/Märchen Buch.apk")));
 
-    const QString badging = RunTool(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"), apk});
-    EXPECT_TRUE(badging.contains(QStringLiteral("package: name='com.zenvo.image.maerchen' versionCode='258' versionName='2.5.8-β'")))
-        << badging.toStdString();
-    EXPECT_TRUE(badging.contains(QStringLiteral("application-label:'Märchen Buch'")));
-    const QString verified = RunTool(QStringLiteral("apksigner"), {QStringLiteral("verify"), QStringLiteral("--verbose"), apk});
-    for (const char *scheme : {"v1 scheme (JAR signing): true", "v2 scheme (APK Signature Scheme v2): true",
-                               "v3 scheme (APK Signature Scheme v3): true"})
-        EXPECT_TRUE(verified.contains(QString::fromLatin1(scheme))) << verified.toStdString();
-    EXPECT_TRUE(RunTool(QStringLiteral("zipalign"), {QStringLiteral("-c"), QStringLiteral("4"), apk}).endsWith(QStringLiteral("exit 0")));
+    ExpectAndroidAccepts(apk);
 
     const auto entries = ReadApk(apk);
     const QSize sizes[] = {{30, 60}, {50, 70}, {40, 40}}; // the JPEG shown upright
@@ -145,6 +151,31 @@ TEST_F(FlipImagePublishTest, BuildsASignedAlignedBookWithThumbnails)
                          "</applicationName><publishId><![CDATA[pub-stored]]></publishId><showThumbnail><![CDATA[True]]>"
                          "</showThumbnail></application>"));
     EXPECT_EQ(fMessages.size(), 6);
+}
+
+TEST_F(FlipImagePublishTest, KeptPhotosAndSmallerPicturesAreListedAsWritten)
+{
+    fInput.showThumbnail = true;
+    fInput.keepJpeg = true;
+    fInput.maxSide = 50;
+    const QString apk = build();
+    ExpectAndroidAccepts(apk);
+    const auto entries = ReadApk(apk);
+    const struct {
+        QString name;
+        QSize size;
+    } pictures[] = {{QStringLiteral("images0.jpg"), {25, 50}}, {QStringLiteral("images1.png"), {36, 50}},
+                    {QStringLiteral("images2.png"), {40, 40}}};
+    QDomDocument images;
+    ASSERT_TRUE(images.setContent(entries.at(QStringLiteral("assets/images.xml")).first));
+    const QDomNodeList list = images.documentElement().elementsByTagName(QStringLiteral("image"));
+    ASSERT_EQ(list.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list.at(i).firstChild().nodeValue(), pictures[i].name);
+        const auto &[bytes, stored] = entries.at(QStringLiteral("assets/") + pictures[i].name);
+        EXPECT_TRUE(stored);
+        EXPECT_EQ(QImage::fromData(bytes).size(), pictures[i].size) << i;
+    }
 }
 
 TEST_F(FlipImagePublishTest, WithoutThumbnailsTheListSaysSo)

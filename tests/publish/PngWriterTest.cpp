@@ -67,3 +67,26 @@ TEST(PngWriter, WritesTheEncodedBytesAcrossBandsAndDataChunks)
     EXPECT_FALSE(WritePng(image, temp.file(QStringLiteral("missing/a.png")), TPngMode::pictures, &error));
     EXPECT_FALSE(error.isEmpty()); // the system's reason
 }
+
+TEST(PngWriter, PicturesOfFewColoursGetAPalette)
+{
+    const struct {
+        int colours;
+        bool transparent;
+        int colourType; // in the header: 3 palette, 2 RGB, 6 RGBA
+    } cases[] = {{2, false, 3}, {256, true, 3}, {257, false, 2}, {257, true, 6}};
+    for (const auto &c : cases) {
+        QImage image(64, 32, c.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int colour = (y * image.width() + x) % c.colours;
+                image.setPixel(x, y, qRgba(colour & 255, colour >> 8, 7, c.transparent ? colour % 200 : 255));
+            }
+        const QByteArray png = EncodePng(image);
+        EXPECT_EQ(int(png[25]), c.colourType) << c.colours;
+        EXPECT_EQ(png.contains("tRNS"), c.transparent && c.colourType == 3) << c.colours;
+        EXPECT_EQ(QImage::fromData(png, "png").convertToFormat(QImage::Format_ARGB32),
+                  image.convertToFormat(QImage::Format_ARGB32))
+            << c.colours;
+    }
+}

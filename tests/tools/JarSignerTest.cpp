@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using testsupport::ReadAll;
 using testsupport::TempFolder;
@@ -133,6 +135,12 @@ protected:
     TempFolder fWork;
 };
 
+ino_t Inode(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
 void ExpectSignedAndAligned(const QString &apk)
 {
     const QString verified = RunTool(DebianApkSigner, {QStringLiteral("verify"), QStringLiteral("--verbose"), apk}).output;
@@ -172,6 +180,42 @@ TEST_F(JarSignerTest, SignsAlignsAndReplacesTheDestination)
         EXPECT_EQ(filesBeside(dest), QStringList{QFileInfo(dest).fileName()});
         ExpectSignedAndAligned(dest);
         QFile::remove(dest);
+    }
+}
+
+// The build writes its archive aligned and starts the signer before the archive is complete:
+// the signer waits for the ready file, signs the archive where it lies, and the archive moves
+// into place without a copy. A stop request before then ends the waiting signer.
+TEST_F(JarSignerTest, AnAlignedArchiveIsSignedWhereItLiesOnceReady)
+{
+    const QString aligned = fWork.file(QStringLiteral("aligned.apk"));
+    ASSERT_EQ(RunTool(DebianAligner, {QStringLiteral("-f"), QStringLiteral("4"), fFixture->unsignedApk, aligned}).exitCode, 0u);
+    const QByteArray archive = ReadAll(aligned);
+    QFile::remove(aligned);
+    const QString apk = fWork.file(ApkName), ready = apk + QStringLiteral(".ready");
+    QDir().mkpath(QFileInfo(destination()).path());
+    const TKeyStore &store = fFixture->pkcs12;
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped while waiting" : "signed once ready");
+        std::stop_source stop;
+        auto signing = std::async(std::launch::async, [&] {
+            TJarSigner signer;
+            signer.setStopToken(stop.get_token());
+            signer.setReadyFile(ready);
+            signer.signApkFile(store.file, store.storePassword, store.alias, store.keyPassword, apk, destination());
+        });
+        if (stopped) {
+            stop.request_stop();
+            EXPECT_THROW(signing.get(), ECancelled);
+            EXPECT_FALSE(QFileInfo::exists(destination()));
+            continue;
+        }
+        fWork.write(ApkName, archive);
+        const ino_t written = Inode(apk);
+        fWork.write(ApkName + QStringLiteral(".ready"), {});
+        signing.get();
+        ExpectSignedAndAligned(destination());
+        EXPECT_EQ(Inode(destination()), written) << "signed and moved, never copied";
     }
 }
 
@@ -220,8 +264,20 @@ TEST_F(JarSignerTest, AlignerFailureLeavesTheDestinationAlone)
     const QString apk = copyUnsigned();
     const QString dest = fWork.write(DestName, "old package");
     QDir().mkpath(dest + QStringLiteral(".aligning")); // the aligner cannot write its output there
+    // A stand-in aligner that finds nothing aligned, so that the signed archive is copied, not moved.
+    const QString tools = fWork.file(QStringLiteral("tools/"));
+    QDir().mkpath(tools);
+    for (const char *file : {"JarSigner.jar", "apksig.jar"})
+        QFile::link(GetToolsFolder() + QLatin1String(file), tools + QLatin1String(file));
+    const QString aligner = fWork.write(QStringLiteral("tools/zipalign"), QStringLiteral(
+        "#!/bin/sh\n[ \"$1\" = -c ] && { echo 'Verification FAILED'; exit 1; }\nexec \"%1\" \"$@\"\n")
+        .arg(GetToolsFolder() + QStringLiteral("zipalign")).toUtf8());
+    QFile::setPermissions(aligner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     try {
-        sign(fFixture->pkcs12, apk, dest);
+        TJarSigner signer;
+        signer.setProperty("toolPath", tools);
+        const TKeyStore &store = fFixture->pkcs12;
+        signer.signApkFile(store.file, store.storePassword, store.alias, store.keyPassword, apk, dest);
         ADD_FAILURE() << "no error raised";
     } catch (const EAppError &e) {
         EXPECT_TRUE(e.message().startsWith(LangFormat(lang::lsSignAlignFailed, {apk, QString()}))) << e.what();

@@ -234,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "an archive comment", {}}},
         AlignCase{"EntryLargerThanOneCopyChunk",
                   {{Stored("x", "odd"), Stored("assets/big.png", Filler(200000, 4))}, {}, {}}},
-        AlignCase{"GapBeforeTheDirectoryDropped", {{Stored("g", "gap")}, {}, QByteArray(13, '\0')}}),
+        AlignCase{"GapBeforeTheDirectoryDropped", {{Stored("g", "gap")}, {}, QByteArray(13, '\0')}},
+        AlignCase{"NamesPastAscii", {{Stored("a", "x"), Stored("assets/M\xc3\xa4rchen.jpg", "picture")}, {}, {}}}),
     [](const auto &info) { return std::string(info.param.label); });
 
 // ---- A signed package that is already aligned comes out byte for byte.

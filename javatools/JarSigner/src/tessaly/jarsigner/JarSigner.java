@@ -1,6 +1,7 @@
 package tessaly.jarsigner;
 
 import com.android.apksig.ApkSigner;
+import com.android.apksig.DefaultApkSignerEngine;
 import com.android.apksig.apk.ApkFormatException;
 import com.android.apksig.apk.MinSdkVersionException;
 import java.io.File;
@@ -13,7 +14,8 @@ import java.util.List;
 
 /**
  * Signs an APK in place with one key of a key store, with APK signature schemes v1, v2 and v3;
- * every stored entry of the result starts on a 4-byte boundary. The caller judges the run by
+ * every stored entry of the result starts on a 4-byte boundary. An archive that is aligned
+ * already is signed where it lies (see InPlaceSigner); any other is aligned into a copy first. The caller judges the run by
  * its output: a failure always prints "jarsigner error:" and what to do; success prints nothing
  * of the kind. Standard input is never read.
  */
@@ -45,11 +47,18 @@ public final class JarSigner {
 
     private static void sign(Options options) throws SignFailure {
         File apk = new File(options.apk).getAbsoluteFile();
-        if (!apk.isFile()) {
-            throw new SignFailure("There is no archive \"" + options.apk + "\" to sign. Check the path.");
+        if (options.await == null) {
+            requireArchive(apk, options.apk);
         }
         SigningKey key = SigningKey.load(options.keyStore, options.storePassword, options.alias,
                 options.keyPassword);
+        if (options.await != null) {
+            Awaiting.warmUpAndWait(new File(options.await));
+            requireArchive(apk, options.apk);
+        }
+        if (signInPlace(apk, key, options.apk)) {
+            return;
+        }
         // The copies are written beside the archive and the signed one replaces it only when
         // complete, so a failure leaves the archive as it was.
         Path aligned = createTempBeside(apk, ".aligning");
@@ -74,6 +83,35 @@ public final class JarSigner {
         }
     }
 
+    private static void requireArchive(File apk, String name) throws SignFailure {
+        if (!apk.isFile()) {
+            throw new SignFailure("There is no archive \"" + name + "\" to sign. Check the path.");
+        }
+    }
+
+    private static boolean signInPlace(File apk, SigningKey key, String name) throws SignFailure {
+        try {
+            int minSdk = InPlaceSigner.minSdkVersion(apk.toPath());
+            if (minSdk < 0) {
+                return false;
+            }
+            DefaultApkSignerEngine.SignerConfig signer =
+                    new DefaultApkSignerEngine.SignerConfig.Builder(SIGNER_NAME, key.privateKey, key.certificates).build();
+            try (DefaultApkSignerEngine engine = new DefaultApkSignerEngine.Builder(List.of(signer), minSdk)
+                    .setV1SigningEnabled(true)
+                    .setV2SigningEnabled(true)
+                    .setV3SigningEnabled(true)
+                    .build()) {
+                return InPlaceSigner.signIfAligned(apk.toPath(), engine);
+            }
+        } catch (IOException e) {
+            throw new SignFailure("The archive \"" + name + "\" could not be read or written: "
+                    + e.getMessage() + ". Check that the file and its folder are readable and writable.", e);
+        } catch (Exception e) {
+            throw failureOf(e, name);
+        }
+    }
+
     private static void signInto(File input, File output, SigningKey key, String apk)
             throws IOException, SignFailure {
         ApkSigner.SignerConfig signer =
@@ -89,18 +127,29 @@ public final class JarSigner {
                 .build();
         try {
             apkSigner.sign();
+        } catch (ApkFormatException | GeneralSecurityException | IllegalStateException e) {
+            throw failureOf(e, apk);
+        }
+    }
+
+    // What went wrong, in words a user can act on.
+    private static SignFailure failureOf(Exception failure, String apk) {
+        try {
+            throw failure;
+        } catch (SignFailure e) {
+            return e;
         } catch (MinSdkVersionException e) {
-            throw new SignFailure("The minimum Android version could not be read from the"
+            return new SignFailure("The minimum Android version could not be read from the"
                     + " AndroidManifest.xml of \"" + apk + "\": " + e.getMessage()
                     + ". The archive must hold a compiled AndroidManifest.xml.", e);
         } catch (ApkFormatException e) {
-            throw new SignFailure("\"" + apk + "\" is not a valid APK archive: " + e.getMessage()
+            return new SignFailure("\"" + apk + "\" is not a valid APK archive: " + e.getMessage()
                     + ". Build the archive again.", e);
         } catch (GeneralSecurityException e) {
-            throw new SignFailure("The key cannot sign the archive: " + e.getMessage()
+            return new SignFailure("The key cannot sign the archive: " + e.getMessage()
                     + ". Choose an RSA, EC or DSA key.", e);
-        } catch (IllegalStateException e) {
-            throw new SignFailure("Signing \"" + apk + "\" failed: " + e.getMessage(), e);
+        } catch (Exception e) {
+            return new SignFailure("Signing \"" + apk + "\" failed: " + e.getMessage(), e);
         }
     }
 

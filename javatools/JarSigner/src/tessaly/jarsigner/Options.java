@@ -4,12 +4,15 @@ import java.util.ArrayList;
 import java.util.List;
 
 /**
- * The command line: {@code [-verbose] -keystore STORE -storepass[:env] P [-keypass[:env] P] APK ALIAS}.
+ * The command line: {@code [-verbose] [-await FILE] -keystore STORE -storepass[:env] P [-keypass[:env] P] APK ALIAS}.
+ * With -await the signer reads its key at once and then waits for FILE to exist before it reads
+ * the archive, so that its start overlaps the work that makes the archive.
  * A password is given either as a value or, with the ":env" form, as the name of an environment
  * variable that holds it, so that it never has to appear in the process list.
  */
 final class Options {
     boolean verbose;
+    String await;
     String keyStore;
     char[] storePassword;
     char[] keyPassword;
@@ -28,6 +31,9 @@ final class Options {
             switch (arg) {
                 case "-verbose":
                     options.verbose = true;
+                    break;
+                case "-await":
+                    options.await = valueOf(args, ++i, arg);
                     break;
                 case "-keystore":
                     options.keyStore = valueOf(args, ++i, arg);

@@ -1,0 +1,144 @@
+#include "uBookPicture.h"
+
+#include "AppErrors.h"
+#include "uJpegCodec.h"
+#include "uJpegFile.h"
+#include "uLangIds.h"
+#include "uPictureReader.h"
+#include "uPngWriter.h"
+#include "uPublish.h"
+#include "uResample.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Thumbnails are resampled from a picture at least twice their size, which a photo's decoder
+// gives at a fraction of the full decoding's time.
+const QSize ThumbnailSource(2 * ThumbnailWidth, 2 * ThumbnailHeight);
+
+// A picture encoded anew keeps its source's quality, within reason.
+constexpr int LowestQuality = 50;
+constexpr int HighestQuality = 95;
+
+QString PictureName(int index, const char *suffix) { return QStringLiteral("images%1.%2").arg(index).arg(QLatin1String(suffix)); }
+
+bool IsJpeg(const QByteArray &bytes) { return bytes.startsWith("\xFF\xD8\xFF"); }
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EAppError(LangFormat(lang::lsBuildNotAPicture, {path, file.errorString()}));
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size())
+        throw EAppError(LangFormat(lang::lsBuildNotAPicture, {path, file.errorString()}));
+    return bytes;
+}
+
+// The picture made `size` large with a sharp filter; grey stays grey.
+QImage Scaled(const QImage &picture, QSize size)
+{
+    if (picture.isNull() || picture.size() == size)
+        return picture;
+    const QImage scaled = ResampleLanczos(picture, size.width(), size.height());
+    return picture.format() == QImage::Format_Grayscale8 ? scaled.convertToFormat(QImage::Format_Grayscale8) : scaled;
+}
+
+struct TKeptJpeg {
+    QByteArray bytes;
+    QImage picture; // the pixels, when they were decoded on the way
+};
+
+// The photo as a JPEG for the book: its own coded data when it fits, else decoded at a reduced
+// scale, made smaller and encoded at its own quality. Nothing when it is better written as PNG.
+std::optional<TKeptJpeg> KeptJpeg(const QByteArray &jpeg, int maxSide)
+{
+    const QSize size = JpegUprightSize(jpeg);
+    const QSize target = FittedSize(size, maxSide);
+    if (target == size) {
+        std::optional<QByteArray> kept = LosslessUprightJpeg(jpeg);
+        return kept ? std::optional(TKeptJpeg{*kept, {}}) : std::nullopt;
+    }
+    const std::optional<TJpegLayout> layout = ReadJpegLayout(jpeg);
+    const QImage picture = Scaled(DecodeJpeg(jpeg, target), target);
+    if (!layout || picture.isNull())
+        return std::nullopt;
+    const int quality = std::clamp(EstimateJpegQuality(layout->lumaTableSum), LowestQuality, HighestQuality);
+    const QByteArray bytes = EncodeJpeg(picture, quality);
+    return bytes.isEmpty() ? std::nullopt : std::optional(TKeptJpeg{bytes, picture});
+}
+
+QByteArray Thumbnail(const QImage &picture, const QString &source)
+{
+    const QByteArray png = EncodePng(ResampleHermite(picture, ThumbnailWidth, ThumbnailHeight), TPngMode::maximum);
+    if (png.isEmpty())
+        throw EAppError(LangFormat(lang::lsBuildThumbnailFailed, {source}));
+    return png;
+}
+
+// Pictures whose PNG may pass this many bytes are written to a file as they are encoded rather
+// than held in memory until the archive takes them.
+constexpr qint64 LargestInMemory = qint64(48) << 20;
+
+} // namespace
+
+QSize FittedSize(QSize size, int maxSide)
+{
+    const int longer = std::max(size.width(), size.height());
+    if (maxSide <= 0 || longer <= maxSide)
+        return size;
+    const auto side = [&](int length) { return std::max(1, int(std::lround(double(length) * maxSide / longer))); };
+    return {side(size.width()), side(size.height())};
+}
+
+TBookPicture MakeBookPicture(const QString &source, int index, const QString &workFolder, const TBookPictureOptions &options)
+{
+    const TPictureReader header(source);
+    QByteArray bytes;
+    if (header.canRead() && (options.keepJpeg || options.maxSide > 0)) {
+        header.CheckReadable();
+        bytes = ReadBytes(source);
+    }
+    const bool jpeg = IsJpeg(bytes);
+    TBookPicture result;
+    if (jpeg && options.keepJpeg) {
+        if (const std::optional<TKeptJpeg> kept = KeptJpeg(bytes, options.maxSide)) {
+            result.name = PictureName(index, "jpg");
+            result.bytes = kept->bytes;
+            if (options.thumbnail)
+                result.thumbnail = Thumbnail(kept->picture.isNull() ? DecodeJpeg(kept->bytes, ThumbnailSource) : kept->picture, source);
+            return result;
+        }
+    }
+    const QSize target = FittedSize(header.size(), options.maxSide);
+    QImage picture = jpeg && target != header.size() ? DecodeJpeg(bytes, target) : QImage();
+    if (picture.isNull())
+        picture = TPublish::ReadPicture(source);
+    picture = Scaled(picture, FittedSize(picture.size(), options.maxSide));
+    result.name = PictureName(index, "png");
+    if (picture.isNull() || qint64(picture.width()) * picture.height() * 4 > LargestInMemory) {
+        result.file = workFolder + result.name;
+        TPublish::ConvertImage(source, result.file, &picture);
+    } else {
+        errno = 0;
+        result.bytes = EncodePng(picture);
+        if (result.bytes.isEmpty())
+            throw EAppError(LangFormat(lang::lsBuildConvertFailed, {source, result.name, errno}));
+    }
+    if (options.thumbnail)
+        result.thumbnail = Thumbnail(picture, source);
+    return result;
+}
+
+QByteArray BookPictureBytes(const TBookPicture &picture)
+{
+    if (picture.file.isEmpty())
+        return picture.bytes;
+    QFile file(picture.file);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,180 @@
+#include "uJpegFile.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr quint8 SOI = 0xD8, EOI = 0xD9, SOS = 0xDA, DQT = 0xDB, DNL = 0xDC, DRI = 0xDD, EXP = 0xDF;
+constexpr quint8 DHT = 0xC4, JPG = 0xC8, DAC = 0xCC, APP0 = 0xE0, APP1 = 0xE1, APP14 = 0xEE, COM = 0xFE;
+
+bool IsFrame(quint8 marker) { return marker >= 0xC0 && marker <= 0xCF && marker != DHT && marker != JPG && marker != DAC; }
+bool IsRestart(quint8 marker) { return marker >= 0xD0 && marker <= 0xD7; }
+
+// The orientation tag (0x0112) of the first image directory of an EXIF block: "Exif\0\0", then
+// a TIFF header in either byte order.
+int ExifOrientation(const QByteArray &payload)
+{
+    if (!payload.startsWith(QByteArrayLiteral("Exif\0\0")))
+        return 1;
+    const QByteArray tiff = payload.mid(6);
+    const bool little = tiff.startsWith("II");
+    if (!little && !tiff.startsWith("MM"))
+        return 1;
+    const auto read16 = [&](qsizetype at) -> int {
+        if (at < 0 || at + 2 > tiff.size())
+            return -1;
+        const uchar *p = reinterpret_cast<const uchar *>(tiff.constData()) + at;
+        return little ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p);
+    };
+    const auto read32 = [&](qsizetype at) -> qint64 {
+        if (at < 0 || at + 4 > tiff.size())
+            return -1;
+        const uchar *p = reinterpret_cast<const uchar *>(tiff.constData()) + at;
+        return little ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
+    };
+    const qint64 directory = read32(4);
+    const int entries = read16(directory);
+    for (int i = 0; i < entries; ++i) {
+        const qint64 entry = directory + 2 + qint64(i) * 12;
+        if (read16(entry) == 0x0112 && read16(entry + 2) == 3) {
+            const int value = read16(entry + 8);
+            return value >= 1 && value <= 8 ? value : 1;
+        }
+    }
+    return 1;
+}
+
+// Values of the first quantisation table in a DQT segment's payload (8 or 16 bits a value).
+qint64 FirstTableSum(const QByteArray &payload)
+{
+    if (payload.isEmpty())
+        return 0;
+    const bool wide = (quint8(payload[0]) >> 4) != 0;
+    if (payload.size() < 1 + 64 * (wide ? 2 : 1))
+        return 0;
+    qint64 sum = 0;
+    for (int i = 0; i < 64; ++i)
+        sum += wide ? qFromBigEndian<quint16>(payload.constData() + 1 + 2 * i) : quint8(payload[1 + i]);
+    return sum;
+}
+
+class TJpegReader {
+public:
+    explicit TJpegReader(const QByteArray &jpeg) : fJpeg(jpeg) {}
+
+    std::optional<TJpegLayout> read()
+    {
+        if (byte(0) != 0xFF || byte(1) != SOI)
+            return std::nullopt;
+        fLayout.stripped.reserve(fJpeg.size());
+        fLayout.stripped.append("\xFF\xD8", 2);
+        for (qsizetype at = 2;;) {
+            if (byte(at) != 0xFF)
+                return std::nullopt;
+            while (byte(at + 1) == 0xFF) // fill bytes
+                ++at;
+            const int marker = byte(at + 1);
+            if (marker < 0)
+                return std::nullopt;
+            if (marker == EOI) {
+                fLayout.stripped.append("\xFF\xD9", 2);
+                return fLayout.width > 0 && fSawScan ? std::optional(fLayout) : std::nullopt;
+            }
+            const int length = byte(at + 2) << 8 | byte(at + 3);
+            if (byte(at + 3) < 0 || length < 2 || at + 2 + length > fJpeg.size())
+                return std::nullopt;
+            const QByteArray payload = fJpeg.mid(at + 4, length - 2);
+            const qsizetype next = at + 2 + length;
+            if (!take(quint8(marker), payload, fJpeg.mid(at, 2 + length)))
+                return std::nullopt;
+            at = marker == SOS ? scanEnd(next) : next;
+            if (at < 0)
+                return std::nullopt;
+        }
+    }
+
+private:
+    int byte(qsizetype at) const { return at < fJpeg.size() ? quint8(fJpeg[at]) : -1; }
+
+    // Keeps what decoding needs and notes what the book needs to know; false for a marker that
+    // has no place before or between scans.
+    bool take(quint8 marker, const QByteArray &payload, const QByteArray &segment)
+    {
+        if (marker == APP1) {
+            if (!fSawExif && payload.startsWith(QByteArrayLiteral("Exif\0\0"))) {
+                fSawExif = true;
+                fLayout.orientation = ExifOrientation(payload);
+            }
+            return true;
+        }
+        if (marker == APP14 && payload.startsWith("Adobe")) { // tells how the colour channels are coded
+            fLayout.stripped += segment;
+            return true;
+        }
+        if ((marker >= APP0 && marker <= 0xEF) || marker == COM)
+            return true;
+        if (IsFrame(marker)) {
+            if (payload.size() < 6 || fLayout.width > 0)
+                return false;
+            fLayout.height = qFromBigEndian<quint16>(payload.constData() + 1);
+            fLayout.width = qFromBigEndian<quint16>(payload.constData() + 3);
+            fLayout.components = quint8(payload[5]);
+            fLayout.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            fLayout.plain = quint8(payload[0]) == 8 && marker <= 0xC2;
+        } else if (marker == DQT) {
+            if (fLayout.lumaTableSum == 0)
+                fLayout.lumaTableSum = FirstTableSum(payload);
+        } else if (marker == SOS) {
+            fSawScan = true;
+        } else if (marker != DHT && marker != DAC && marker != DRI && marker != DNL && marker != EXP) {
+            return false;
+        }
+        fLayout.stripped += segment;
+        return true;
+    }
+
+    // Copies a scan's coded data; returns where the marker after it starts, -1 when the file
+    // ends first. Inside the data a 0xFF is followed by a stuffed zero, a restart marker or
+    // fill bytes.
+    qsizetype scanEnd(qsizetype from)
+    {
+        qsizetype at = from;
+        for (;;) {
+            at = fJpeg.indexOf('\xFF', at);
+            if (at < 0 || at + 1 >= fJpeg.size())
+                return -1;
+            const quint8 next = quint8(fJpeg[at + 1]);
+            if (next == 0x00 || IsRestart(next)) {
+                at += 2;
+            } else if (next == 0xFF) {
+                ++at;
+            } else {
+                fLayout.stripped.append(fJpeg.constData() + from, at - from);
+                return at;
+            }
+        }
+    }
+
+    const QByteArray &fJpeg;
+    TJpegLayout fLayout;
+    bool fSawExif = false;
+    bool fSawScan = false;
+};
+
+} // namespace
+
+std::optional<TJpegLayout> ReadJpegLayout(const QByteArray &jpeg) { return TJpegReader(jpeg).read(); }
+
+int EstimateJpegQuality(qint64 lumaTableSum)
+{
+    // The standard luminance table; a quality q scales it by 5000 / q percent below 50 and by
+    // 200 - 2q percent from 50 on.
+    constexpr qint64 StandardSum = 3688;
+    if (lumaTableSum <= 0)
+        return 90;
+    const double scale = 100.0 * double(lumaTableSum) / StandardSum;
+    const double quality = scale <= 100 ? (200 - scale) / 2 : 5000 / scale;
+    return std::clamp(int(std::lround(quality)), 1, 100);
+}

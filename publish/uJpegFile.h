@@ -1,0 +1,29 @@
+#pragma once
+
+// The marker structure of a JPEG file, read without decoding a pixel: what the book needs to
+// keep a photo as it is (its coding, its EXIF orientation) and to drop everything that only
+// describes it (EXIF with its GPS position, XMP, IPTC, ICC profiles, comments, thumbnails, and
+// whatever a camera appends after the picture).
+
+#include <QByteArray>
+#include <optional>
+
+struct TJpegLayout {
+    int width = 0;
+    int height = 0;
+    int components = 0;      // 1 grey, 3 colour, 4 CMYK or YCCK
+    bool progressive = false;
+    bool plain = true;       // 8-bit samples, Huffman coding, not the lossless process
+    int orientation = 1;     // EXIF orientation 1 to 8; 1 when absent or invalid
+    qint64 lumaTableSum = 0; // the sum of the first quantisation table's values; 0 when absent
+    QByteArray stripped;     // the picture with only what decoding needs, ending at its EOI
+};
+
+// Reads the markers of `jpeg`; nothing when it is no complete JPEG (not a JPEG, cut short
+// before its end marker, or holding a marker out of place).
+std::optional<TJpegLayout> ReadJpegLayout(const QByteArray &jpeg);
+
+// The quality (1 to 100) whose standard luminance table comes nearest to one whose values add
+// up to `lumaTableSum`, so that a picture encoded anew keeps its source's fidelity; 90 when
+// the table is unknown.
+int EstimateJpegQuality(qint64 lumaTableSum);
