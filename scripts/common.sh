@@ -7,7 +7,8 @@ TESSALY_PACKAGES=(
     libturbojpeg0-dev libjpeg62-turbo-dev
     default-jdk-headless libapksig-java
     libgtest-dev python3
-    apksigner zipalign aapt dexdump android-framework-res libsmali-java
+    clang libclang-rt-14-dev
+    apksigner zipalign aapt dexdump android-framework-res libsmali-java enjarify
     xvfb xauth
     dpkg-dev lintian desktop-file-utils appstream man-db
 )

@@ -6,11 +6,13 @@
 # The picture book. One picture fills the screen at a time; swiping, or tapping the left or right
 # third, slides to the neighbour; a tap in the middle shows the thumbnail strip when the book has
 # one. Pictures are decoded on a loader thread, and only the picture shown and its two
-# neighbours are kept in memory.
+# neighbours are kept in memory. Pinching or a double tap zooms; zoomed, a drag pans, and only a
+# drag against an edge the picture already shows flips. Viewport holds the zoom's arithmetic.
 #
 # Views, all built in code:
 #   pages (FrameLayout, black, takes the touches)
 #     back, front   two ImageViews: front shows the current picture, back the one sliding in
+#     detail        the visible part of a zoomed picture, decoded sharper, over the front view
 #     notice        a text shown only when the book has no pictures
 #     indicator     "3 / 12", shown briefly after each flip
 #     strip         the thumbnails along the bottom (only when appconfig.xml asks for them)
@@ -19,7 +21,8 @@
 # View constants used below.
 #   visibility: VISIBLE 0, INVISIBLE 4, GONE 8
 #   layout size: MATCH_PARENT -1, WRAP_CONTENT -2
-#   MotionEvent actions: DOWN 0, UP 1, MOVE 2, CANCEL 3
+#   MotionEvent actions: DOWN 0, UP 1, MOVE 2, CANCEL 3, POINTER_DOWN 5
+#   importantForAccessibility: NO 2
 
 .field book:Lcom/zenvo/flipimage/Book;
 
@@ -65,12 +68,40 @@
 # The thumbnails are decoded the first time the strip is shown.
 .field private stripFilled:Z
 
-# The touch under way: where it went down and whether it has become a sideways drag.
+# The touch under way: where it went down, where it was last, and what it has become: 0 not
+# yet known (a tap, maybe), 1 a drag of the pages, 2 a pan, 3 a pinch, 4 a pan that flung.
 .field private downX:F
 
 .field private downY:F
 
-.field private dragging:Z
+.field private lastX:F
+
+.field private lastY:F
+
+.field private mode:I
+
+# Zoom and pan of the current picture.
+.field private viewport:Lcom/zenvo/flipimage/Viewport;
+
+.field private gestures:Lcom/zenvo/flipimage/Gestures;
+
+.field private scaleDetector:Landroid/view/ScaleGestureDetector;
+
+.field private tapDetector:Landroid/view/GestureDetector;
+
+# The pictures' own sizes by page, known once decoded.
+.field private naturalWidths:[I
+
+.field private naturalHeights:[I
+
+.field private detail:Landroid/widget/ImageView;
+
+# Changes whenever the picture moves, so that a region decoded for the old place is dropped;
+# read by the loader thread.
+.field volatile detailToken:I
+
+# The token of the last region asked for, so that a tap on a resting picture asks no second time.
+.field private detailRequested:I
 
 
 .method public constructor <init>()V
@@ -106,14 +137,21 @@
     new-array v1, v0, [Z
     iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->loading:[Z
 
+    new-array v1, v0, [I
+    iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->naturalWidths:[I
+    new-array v1, v0, [I
+    iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->naturalHeights:[I
+
     invoke-static {}, Ljava/util/concurrent/Executors;->newSingleThreadExecutor()Ljava/util/concurrent/ExecutorService;
     move-result-object v1
     iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->loader:Ljava/util/concurrent/ExecutorService;
 
     const/4 v1, -0x1
     iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->backPage:I
+    iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->detailRequested:I
 
     invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->measureScreen()V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->setUpGestures()V
 
     invoke-direct {p0, p1}, Lcom/zenvo/flipimage/FlipActivity;->restorePage(Landroid/os/Bundle;)I
     move-result v1
@@ -229,36 +267,79 @@
 .end method
 
 
-# Arrow and page keys flip too (keyboards, remote controls); the back key keeps its meaning and
-# leaves the book.
+# Arrow and page keys flip too (keyboards, remote controls); zoomed, the arrows pan and flip only
+# at the picture's edge; "+" and "-" zoom. The back key keeps its meaning and leaves the book.
 .method public onKeyDown(ILandroid/view/KeyEvent;)Z
-    .locals 1
+    .locals 3
 
-    # KEYCODE_DPAD_LEFT, KEYCODE_PAGE_UP
-    const/16 v0, 0x15
-    if-eq p1, v0, :previous
-    const/16 v0, 0x5c
-    if-eq p1, v0, :previous
+    invoke-static {p1}, Lcom/zenvo/flipimage/Pages;->keyAction(I)I
+    move-result v0
+    const/4 v1, 0x1
+    const/4 v2, -0x1
 
-    # KEYCODE_DPAD_RIGHT, KEYCODE_PAGE_DOWN
-    const/16 v0, 0x16
-    if-eq p1, v0, :next
-    const/16 v0, 0x5d
-    if-eq p1, v0, :next
+    if-ne v0, v1, :not_left
+    invoke-direct {p0, v1, v2}, Lcom/zenvo/flipimage/FlipActivity;->panOrFlip(II)V
+    return v1
 
+    :not_left
+    const/4 v2, 0x2
+    if-ne v0, v2, :not_right
+    const/4 v2, -0x1
+    invoke-direct {p0, v2, v1}, Lcom/zenvo/flipimage/FlipActivity;->panOrFlip(II)V
+    return v1
+
+    :not_right
+    const/4 v2, 0x3
+    if-ne v0, v2, :not_page_up
+    const/4 v2, -0x1
+    invoke-direct {p0, v2}, Lcom/zenvo/flipimage/FlipActivity;->flip(I)V
+    return v1
+
+    :not_page_up
+    const/4 v2, 0x4
+    if-ne v0, v2, :not_page_down
+    invoke-direct {p0, v1}, Lcom/zenvo/flipimage/FlipActivity;->flip(I)V
+    return v1
+
+    :not_page_down
+    const/4 v2, 0x5
+    if-ne v0, v2, :not_up
+    const/4 v2, 0x0
+    invoke-direct {p0, v2, v1}, Lcom/zenvo/flipimage/FlipActivity;->keyPan(II)Z
+    move-result v2
+    if-nez v2, :handled
+    goto :other
+
+    :not_up
+    const/4 v2, 0x6
+    if-ne v0, v2, :not_down
+    const/4 v0, 0x0
+    const/4 v2, -0x1
+    invoke-direct {p0, v0, v2}, Lcom/zenvo/flipimage/FlipActivity;->keyPan(II)Z
+    move-result v2
+    if-nez v2, :handled
+    goto :other
+
+    :not_down
+    const/4 v2, 0x7
+    if-ne v0, v2, :not_zoom_in
+    const/high16 v2, 0x3fc00000
+    invoke-direct {p0, v2}, Lcom/zenvo/flipimage/FlipActivity;->zoomKey(F)V
+    return v1
+
+    :not_zoom_in
+    const/16 v2, 0x8
+    if-ne v0, v2, :other
+    const v2, 0x3f2aaaab
+    invoke-direct {p0, v2}, Lcom/zenvo/flipimage/FlipActivity;->zoomKey(F)V
+    return v1
+
+    :handled
+    return v1
+
+    :other
     invoke-super {p0, p1, p2}, Landroid/app/Activity;->onKeyDown(ILandroid/view/KeyEvent;)Z
     move-result v0
-    return v0
-
-    :previous
-    const/4 v0, -0x1
-    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->flip(I)V
-    const/4 v0, 0x1
-    return v0
-
-    :next
-    const/4 v0, 0x1
-    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->flip(I)V
     return v0
 .end method
 
@@ -312,15 +393,8 @@
 
     :clamp
     iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
-    add-int/lit8 v1, v1, -0x1
-    if-le v0, v1, :not_past_end
-    move v0, v1
-
-    :not_past_end
-    if-gez v0, :in_book
-    const/4 v0, 0x0
-
-    :in_book
+    invoke-static {v0, v1}, Lcom/zenvo/flipimage/Pages;->clampPage(II)I
+    move-result v0
     return v0
 .end method
 
@@ -397,6 +471,8 @@
     invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->addPageView()Landroid/widget/ImageView;
     move-result-object v1
     iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->addDetail()V
 
     iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
     if-nez v1, :has_pictures
@@ -488,6 +564,10 @@
     const/4 v1, 0x0
     invoke-virtual {v0, v1}, Landroid/view/View;->setAlpha(F)V
 
+    # A screen reader hears the page announced instead.
+    const/4 v1, 0x2
+    invoke-virtual {v0, v1}, Landroid/view/View;->setImportantForAccessibility(I)V
+
     # Gravity.TOP | Gravity.CENTER_HORIZONTAL
     new-instance v1, Landroid/widget/FrameLayout$LayoutParams;
     const/4 v2, -0x2
@@ -551,6 +631,10 @@
     move-result-object v4
     invoke-virtual {v3, v4}, Landroid/view/View;->setTag(Ljava/lang/Object;)V
     invoke-virtual {v3, p0}, Landroid/view/View;->setOnClickListener(Landroid/view/View$OnClickListener;)V
+    iget v4, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+    invoke-static {v2, v4}, Lcom/zenvo/flipimage/Pages;->describe(II)Ljava/lang/String;
+    move-result-object v4
+    invoke-virtual {v3, v4}, Landroid/view/View;->setContentDescription(Ljava/lang/CharSequence;)V
 
     # A cell of 52 x 64 dp keeps the thumbnails' 4:5 shape with a 2 dp frame.
     new-instance v4, Landroid/widget/LinearLayout$LayoutParams;
@@ -601,9 +685,15 @@
 
 # ---- Touch ------------------------------------------------------------------------------------
 
-# Touches on the pages that no child took: drags, swipes and taps.
+# Touches on the pages that no child took. The detectors see every event first and report
+# taps, double taps, flings and pinches; drags and pans are followed here.
 .method public onTouch(Landroid/view/View;Landroid/view/MotionEvent;)Z
     .locals 4
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->scaleDetector:Landroid/view/ScaleGestureDetector;
+    invoke-virtual {v0, p2}, Landroid/view/ScaleGestureDetector;->onTouchEvent(Landroid/view/MotionEvent;)Z
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->tapDetector:Landroid/view/GestureDetector;
+    invoke-virtual {v0, p2}, Landroid/view/GestureDetector;->onTouchEvent(Landroid/view/MotionEvent;)Z
 
     invoke-virtual {p2}, Landroid/view/MotionEvent;->getActionMasked()I
     move-result v0
@@ -615,35 +705,33 @@
     if-nez v0, :not_down
     iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->downX:F
     iput v2, p0, Lcom/zenvo/flipimage/FlipActivity;->downY:F
+    iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->lastX:F
+    iput v2, p0, Lcom/zenvo/flipimage/FlipActivity;->lastY:F
+    # A touch also stops a fling.
     const/4 v3, 0x0
-    iput-boolean v3, p0, Lcom/zenvo/flipimage/FlipActivity;->dragging:Z
+    iput v3, p0, Lcom/zenvo/flipimage/FlipActivity;->mode:I
     goto :handled
 
     :not_down
-    # v1, v2: distance from where the finger went down
-    iget v3, p0, Lcom/zenvo/flipimage/FlipActivity;->downX:F
-    sub-float/2addr v1, v3
-    iget v3, p0, Lcom/zenvo/flipimage/FlipActivity;->downY:F
-    sub-float/2addr v2, v3
+    const/4 v3, 0x5
+    if-ne v0, v3, :not_second_finger
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->pinchStarted()V
+    goto :handled
 
+    :not_second_finger
     const/4 v3, 0x2
     if-ne v0, v3, :not_move
     invoke-direct {p0, v1, v2}, Lcom/zenvo/flipimage/FlipActivity;->fingerMoved(FF)V
     goto :handled
 
     :not_move
+    # A cancelled touch ends where the finger was last seen.
     const/4 v3, 0x1
-    if-ne v0, v3, :not_up
-    invoke-direct {p0, v1, v2}, Lcom/zenvo/flipimage/FlipActivity;->fingerLifted(FF)V
-    goto :handled
-
-    :not_up
-    # A cancelled drag ends where the finger was last seen.
+    if-eq v0, v3, :lifted
     const/4 v3, 0x3
     if-ne v0, v3, :handled
-    iget-boolean v3, p0, Lcom/zenvo/flipimage/FlipActivity;->dragging:Z
-    if-eqz v3, :handled
-    invoke-direct {p0, v1}, Lcom/zenvo/flipimage/FlipActivity;->endDrag(F)V
+    :lifted
+    invoke-direct {p0, v1}, Lcom/zenvo/flipimage/FlipActivity;->fingerLifted(F)V
 
     :handled
     const/4 v0, 0x1
@@ -651,109 +739,114 @@
 .end method
 
 
-# A drag starts once the finger has gone further sideways than the touch slop, and more
-# sideways than up or down; from then on the pictures follow the finger.
+# The first move past the touch slop decides what the touch is (Viewport.dragMode); from then
+# on the pages follow the finger, or the picture pans under it.
 .method private fingerMoved(FF)V
-    .locals 3
+    .locals 4
 
-    iget-boolean v0, p0, Lcom/zenvo/flipimage/FlipActivity;->dragging:Z
-    if-nez v0, :drag
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->mode:I
+    if-nez v0, :decided
 
-    invoke-static {p1}, Ljava/lang/Math;->abs(F)F
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->downX:F
+    sub-float v1, p1, v1
+    iget v2, p0, Lcom/zenvo/flipimage/FlipActivity;->downY:F
+    sub-float v2, p2, v2
+    iget v3, p0, Lcom/zenvo/flipimage/FlipActivity;->touchSlop:I
+    int-to-float v3, v3
+    invoke-virtual {v0, v1, v2, v3}, Lcom/zenvo/flipimage/Viewport;->dragMode(FFF)I
     move-result v0
-    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->touchSlop:I
-    int-to-float v1, v1
-    cmpg-float v1, v0, v1
-    if-lez v1, :done
+    iput v0, p0, Lcom/zenvo/flipimage/FlipActivity;->mode:I
 
-    invoke-static {p2}, Ljava/lang/Math;->abs(F)F
-    move-result v1
-    cmpg-float v1, v0, v1
-    if-lez v1, :done
+    const/4 v1, 0x1
+    if-ne v0, v1, :decided
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
+    invoke-virtual {v1}, Landroid/view/View;->animate()Landroid/view/ViewPropertyAnimator;
+    move-result-object v1
+    invoke-virtual {v1}, Landroid/view/ViewPropertyAnimator;->cancel()V
 
-    const/4 v0, 0x1
-    iput-boolean v0, p0, Lcom/zenvo/flipimage/FlipActivity;->dragging:Z
-    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
-    invoke-virtual {v0}, Landroid/view/View;->animate()Landroid/view/ViewPropertyAnimator;
-    move-result-object v0
-    invoke-virtual {v0}, Landroid/view/ViewPropertyAnimator;->cancel()V
+    :decided
+    const/4 v1, 0x1
+    if-ne v0, v1, :not_drag
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->downX:F
+    sub-float v1, p1, v1
+    invoke-direct {p0, v1}, Lcom/zenvo/flipimage/FlipActivity;->dragTo(F)V
+    goto :done
 
-    :drag
-    invoke-direct {p0, p1}, Lcom/zenvo/flipimage/FlipActivity;->dragTo(F)V
+    :not_drag
+    const/4 v1, 0x2
+    if-ne v0, v1, :done
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->lastX:F
+    sub-float v1, p1, v1
+    iget v2, p0, Lcom/zenvo/flipimage/FlipActivity;->lastY:F
+    sub-float v2, p2, v2
+    invoke-virtual {v0, v1, v2}, Lcom/zenvo/flipimage/Viewport;->panBy(FF)V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->showZoom()V
 
     :done
+    iput p1, p0, Lcom/zenvo/flipimage/FlipActivity;->lastX:F
+    iput p2, p0, Lcom/zenvo/flipimage/FlipActivity;->lastY:F
     return-void
 .end method
 
 
-# A drag ends in a flip or settles back; a touch that hardly moved is a tap.
-.method private fingerLifted(FF)V
-    .locals 3
+# A drag ends in a flip or settles back. A pan or a pinch leaves the picture where it is, which
+# is the time to decode it sharper; a fling does that once it comes to rest.
+.method private fingerLifted(F)V
+    .locals 2
 
-    iget-boolean v0, p0, Lcom/zenvo/flipimage/FlipActivity;->dragging:Z
-    if-eqz v0, :not_dragging
-    invoke-direct {p0, p1}, Lcom/zenvo/flipimage/FlipActivity;->endDrag(F)V
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->mode:I
+    const/4 v1, 0x1
+    if-ne v0, v1, :not_dragging
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->downX:F
+    sub-float v0, p1, v0
+    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->endDrag(F)V
     return-void
 
     :not_dragging
-    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->touchSlop:I
-    int-to-float v1, v1
-
-    invoke-static {p1}, Ljava/lang/Math;->abs(F)F
-    move-result v0
-    cmpl-float v2, v0, v1
-    if-gtz v2, :done
-
-    invoke-static {p2}, Ljava/lang/Math;->abs(F)F
-    move-result v0
-    cmpl-float v2, v0, v1
-    if-gtz v2, :done
-
-    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->downX:F
-    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->tap(F)V
+    const/4 v1, 0x4
+    if-eq v0, v1, :done
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->requestDetail()V
 
     :done
     return-void
 .end method
 
 
-# Left third: previous picture; right third: next; middle: the thumbnail strip.
-.method private tap(F)V
-    .locals 3
+# A single tap (confirmed: no double tap followed). Left third: previous picture; right third:
+# next; middle: the thumbnail strip.
+.method tapped(F)V
+    .locals 2
 
-    # v0: width, v1: 3 x
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->mode:I
+    if-nez v0, :done
+
     iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
     invoke-virtual {v0}, Landroid/view/View;->getWidth()I
     move-result v0
     int-to-float v0, v0
-    const/high16 v1, 0x40400000
-    mul-float/2addr v1, p1
-
-    cmpg-float v2, v1, v0
-    if-gez v2, :not_left
-    const/4 v0, -0x1
-    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->flip(I)V
-    return-void
-
-    :not_left
-    const/high16 v2, 0x40000000
-    mul-float/2addr v0, v2
-    cmpl-float v2, v1, v0
-    if-lez v2, :middle
-    const/4 v0, 0x1
+    invoke-static {p1, v0}, Lcom/zenvo/flipimage/Pages;->tapZone(FF)I
+    move-result v0
+    if-eqz v0, :middle
     invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->flip(I)V
     return-void
 
     :middle
     invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->toggleStrip()V
+
+    :done
     return-void
 .end method
 
 
-# The current picture follows the finger by dx, its neighbour on that side beside it. Where
-# there is no neighbour, the picture gives only a little.
+# The current picture follows the finger by dx from where its pan left it, its neighbour on
+# that side beside it. Where there is no neighbour, the picture gives only a little.
 .method private dragTo(F)V
-    .locals 4
+    .locals 5
+
+    iget-object v4, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    iget v4, v4, Lcom/zenvo/flipimage/Viewport;->panX:F
 
     # v0: the neighbour's page: the next one when dragging to the left
     iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
@@ -775,6 +868,7 @@
     invoke-virtual {v0, v1}, Landroid/view/View;->setVisibility(I)V
     const/high16 v1, 0x40400000
     div-float v1, p1, v1
+    add-float/2addr v1, v4
     iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
     invoke-virtual {v0, v1}, Landroid/view/View;->setTranslationX(F)V
     return-void
@@ -795,19 +889,17 @@
     :place
     invoke-direct {p0, v0, v1}, Lcom/zenvo/flipimage/FlipActivity;->placeBack(IF)V
 
+    add-float/2addr v4, p1
     iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
-    invoke-virtual {v0, p1}, Landroid/view/View;->setTranslationX(F)V
+    invoke-virtual {v0, v4}, Landroid/view/View;->setTranslationX(F)V
     return-void
 .end method
 
 
 # The drag flips when the finger went more than a fifth of the width towards a neighbour that
-# exists; otherwise both pictures slide back.
+# exists; otherwise it settles.
 .method private endDrag(F)V
     .locals 4
-
-    const/4 v0, 0x0
-    iput-boolean v0, p0, Lcom/zenvo/flipimage/FlipActivity;->dragging:Z
 
     # v0: width
     iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
@@ -815,22 +907,10 @@
     move-result v0
     int-to-float v0, v0
 
-    invoke-static {p1}, Ljava/lang/Math;->abs(F)F
-    move-result v1
-    const/high16 v2, 0x40a00000
-    mul-float/2addr v1, v2
-    cmpl-float v1, v1, v0
-    if-lez v1, :settle
-
     # v1: direction, v2: target page
-    const/4 v1, 0x0
-    cmpg-float v1, p1, v1
-    if-gez v1, :to_previous
-    const/4 v1, 0x1
-    goto :have_direction
-    :to_previous
-    const/4 v1, -0x1
-    :have_direction
+    invoke-static {p1, v0}, Lcom/zenvo/flipimage/Pages;->flipDirection(FF)I
+    move-result v1
+    if-eqz v1, :settle
     iget v2, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
     add-int/2addr v2, v1
     invoke-direct {p0, v2}, Lcom/zenvo/flipimage/FlipActivity;->isPage(I)Z
@@ -844,7 +924,21 @@
     return-void
 
     :settle
-    # The neighbour leaves by the side it came from: the right one when dragging to the left.
+    invoke-direct {p0, p1}, Lcom/zenvo/flipimage/FlipActivity;->settleDrag(F)V
+    return-void
+.end method
+
+
+# Both pictures slide back from a drag of dx: the neighbour leaves by the side it came from (the
+# right one when dragging to the left), the current picture returns to where its pan left it.
+.method private settleDrag(F)V
+    .locals 3
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v0}, Landroid/view/View;->getWidth()I
+    move-result v0
+    int-to-float v0, v0
+
     const/4 v1, 0x0
     cmpg-float v1, p1, v1
     if-ltz v1, :neighbour_on_the_right
@@ -854,7 +948,8 @@
     invoke-direct {p0, v1, v0}, Lcom/zenvo/flipimage/FlipActivity;->slide(Landroid/view/View;F)V
 
     iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
-    const/4 v2, 0x0
+    iget-object v2, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    iget v2, v2, Lcom/zenvo/flipimage/Viewport;->panX:F
     invoke-direct {p0, v1, v2}, Lcom/zenvo/flipimage/FlipActivity;->slide(Landroid/view/View;F)V
     return-void
 .end method
@@ -888,7 +983,7 @@
 .end method
 
 
-# Puts the picture of a page into the back view at horizontal offset x, and shows it.
+# Puts the picture of a page into the back view at horizontal offset x, fitted, and shows it.
 .method private placeBack(IF)V
     .locals 3
 
@@ -896,6 +991,7 @@
     invoke-virtual {v0}, Landroid/view/View;->animate()Landroid/view/ViewPropertyAnimator;
     move-result-object v1
     invoke-virtual {v1}, Landroid/view/ViewPropertyAnimator;->cancel()V
+    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->unzoom(Landroid/view/View;)V
 
     # Setting the same picture again on every move would only make garbage.
     iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->backPage:I
@@ -904,11 +1000,28 @@
     aget-object v1, v1, p1
     invoke-virtual {v0, v1}, Landroid/widget/ImageView;->setImageBitmap(Landroid/graphics/Bitmap;)V
     iput p1, p0, Lcom/zenvo/flipimage/FlipActivity;->backPage:I
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+    invoke-static {p1, v1}, Lcom/zenvo/flipimage/Pages;->describe(II)Ljava/lang/String;
+    move-result-object v1
+    invoke-virtual {v0, v1}, Landroid/view/View;->setContentDescription(Ljava/lang/CharSequence;)V
 
     :has_picture
     invoke-virtual {v0, p2}, Landroid/view/View;->setTranslationX(F)V
     const/4 v1, 0x0
     invoke-virtual {v0, v1}, Landroid/view/View;->setVisibility(I)V
+    return-void
+.end method
+
+
+# A view back to fitted and centred (its horizontal place aside).
+.method private unzoom(Landroid/view/View;)V
+    .locals 1
+
+    const/high16 v0, 0x3f800000
+    invoke-virtual {p1, v0}, Landroid/view/View;->setScaleX(F)V
+    invoke-virtual {p1, v0}, Landroid/view/View;->setScaleY(F)V
+    const/4 v0, 0x0
+    invoke-virtual {p1, v0}, Landroid/view/View;->setTranslationY(F)V
     return-void
 .end method
 
@@ -938,7 +1051,20 @@
     int-to-float v2, v2
     invoke-direct {p0, v0, v2}, Lcom/zenvo/flipimage/FlipActivity;->slide(Landroid/view/View;F)V
 
+    # A zoomed picture shrinks back to fitted on its way out.
+    invoke-virtual {v0}, Landroid/view/View;->animate()Landroid/view/ViewPropertyAnimator;
+    move-result-object v2
+    const/high16 v3, 0x3f800000
+    invoke-virtual {v2, v3}, Landroid/view/ViewPropertyAnimator;->scaleX(F)Landroid/view/ViewPropertyAnimator;
+    move-result-object v2
+    invoke-virtual {v2, v3}, Landroid/view/ViewPropertyAnimator;->scaleY(F)Landroid/view/ViewPropertyAnimator;
+    move-result-object v2
+    const/4 v3, 0x0
+    invoke-virtual {v2, v3}, Landroid/view/ViewPropertyAnimator;->translationY(F)Landroid/view/ViewPropertyAnimator;
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->resetZoom()V
     invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->pageChanged()V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->announcePage()V
     return-void
 .end method
 
@@ -983,7 +1109,10 @@
     aget-object v1, v1, p1
     invoke-virtual {v0, v1}, Landroid/widget/ImageView;->setImageBitmap(Landroid/graphics/Bitmap;)V
 
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->resetZoom()V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->showZoom()V
     invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->pageChanged()V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->announcePage()V
 
     :done
     return-void
@@ -1016,11 +1145,9 @@
     iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
     if-ge v0, v1, :dropped
     iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
-    sub-int v1, v0, v1
-    invoke-static {v1}, Ljava/lang/Math;->abs(I)I
+    invoke-static {v0, v1}, Lcom/zenvo/flipimage/Pages;->keeps(II)Z
     move-result v1
-    const/4 v2, 0x1
-    if-le v1, v2, :keep
+    if-nez v1, :keep
     iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->bitmaps:[Landroid/graphics/Bitmap;
     const/4 v2, 0x0
     aput-object v2, v1, v0
@@ -1039,6 +1166,441 @@
 
     invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->showIndicator()V
     invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->markThumbnail()V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->describePage()V
+    return-void
+.end method
+
+
+# ---- Zoom -------------------------------------------------------------------------------------
+
+# The framework's detectors for pinches, double taps and flings. Quick scale (double tap and
+# drag) stays off: a double tap toggles the zoom. Holding the finger still must not end a drag.
+.method private setUpGestures()V
+    .locals 2
+
+    new-instance v0, Lcom/zenvo/flipimage/Viewport;
+    invoke-direct {v0}, Lcom/zenvo/flipimage/Viewport;-><init>()V
+    iput-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+
+    new-instance v0, Lcom/zenvo/flipimage/Gestures;
+    invoke-direct {v0, p0}, Lcom/zenvo/flipimage/Gestures;-><init>(Lcom/zenvo/flipimage/FlipActivity;)V
+    iput-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->gestures:Lcom/zenvo/flipimage/Gestures;
+
+    new-instance v1, Landroid/view/ScaleGestureDetector;
+    invoke-direct {v1, p0, v0}, Landroid/view/ScaleGestureDetector;-><init>(Landroid/content/Context;Landroid/view/ScaleGestureDetector$OnScaleGestureListener;)V
+    iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->scaleDetector:Landroid/view/ScaleGestureDetector;
+    const/4 v0, 0x0
+    invoke-virtual {v1, v0}, Landroid/view/ScaleGestureDetector;->setQuickScaleEnabled(Z)V
+
+    new-instance v1, Landroid/view/GestureDetector;
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->gestures:Lcom/zenvo/flipimage/Gestures;
+    invoke-direct {v1, p0, v0}, Landroid/view/GestureDetector;-><init>(Landroid/content/Context;Landroid/view/GestureDetector$OnGestureListener;)V
+    iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->tapDetector:Landroid/view/GestureDetector;
+    const/4 v0, 0x0
+    invoke-virtual {v1, v0}, Landroid/view/GestureDetector;->setIsLongpressEnabled(Z)V
+    return-void
+.end method
+
+
+# The sharper region's view: unscaled, its top left corner the pivot, so that scale and
+# translation place the region's pixels over the picture's. Nothing for a screen reader.
+.method private addDetail()V
+    .locals 4
+
+    new-instance v0, Landroid/widget/ImageView;
+    invoke-direct {v0, p0}, Landroid/widget/ImageView;-><init>(Landroid/content/Context;)V
+    iput-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->detail:Landroid/widget/ImageView;
+    sget-object v1, Landroid/widget/ImageView$ScaleType;->MATRIX:Landroid/widget/ImageView$ScaleType;
+    invoke-virtual {v0, v1}, Landroid/widget/ImageView;->setScaleType(Landroid/widget/ImageView$ScaleType;)V
+    const/4 v1, 0x0
+    invoke-virtual {v0, v1}, Landroid/view/View;->setPivotX(F)V
+    invoke-virtual {v0, v1}, Landroid/view/View;->setPivotY(F)V
+    const/4 v1, 0x4
+    invoke-virtual {v0, v1}, Landroid/view/View;->setVisibility(I)V
+    const/4 v1, 0x2
+    invoke-virtual {v0, v1}, Landroid/view/View;->setImportantForAccessibility(I)V
+
+    new-instance v1, Landroid/widget/FrameLayout$LayoutParams;
+    const/4 v2, -0x1
+    invoke-direct {v1, v2, v2}, Landroid/widget/FrameLayout$LayoutParams;-><init>(II)V
+    iget-object v3, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v3, v0, v1}, Landroid/view/ViewGroup;->addView(Landroid/view/View;Landroid/view/ViewGroup$LayoutParams;)V
+    return-void
+.end method
+
+
+# A second finger: a drag of the pages under way settles back, and the touch is a pinch now.
+.method private pinchStarted()V
+    .locals 2
+
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->mode:I
+    const/4 v1, 0x1
+    if-ne v0, v1, :not_dragging
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->lastX:F
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->downX:F
+    sub-float/2addr v0, v1
+    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->settleDrag(F)V
+
+    :not_dragging
+    const/4 v0, 0x3
+    iput v0, p0, Lcom/zenvo/flipimage/FlipActivity;->mode:I
+    return-void
+.end method
+
+
+.method pinch(FFF)V
+    .locals 1
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->fitPicture()Z
+    move-result v0
+    if-eqz v0, :done
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    invoke-virtual {v0, p1, p2, p3}, Lcom/zenvo/flipimage/Viewport;->scaleBy(FFF)V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->showZoom()V
+
+    :done
+    return-void
+.end method
+
+
+.method doubleTapped(FF)V
+    .locals 1
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->fitPicture()Z
+    move-result v0
+    if-eqz v0, :done
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    invoke-virtual {v0, p1, p2}, Lcom/zenvo/flipimage/Viewport;->toggle(FF)V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->showZoom()V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->requestDetail()V
+
+    :done
+    return-void
+.end method
+
+
+# A pan that ends in a fling keeps moving, one frame at a time.
+.method flung(FF)V
+    .locals 2
+
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->mode:I
+    const/4 v1, 0x2
+    if-ne v0, v1, :done
+    const/4 v0, 0x4
+    iput v0, p0, Lcom/zenvo/flipimage/FlipActivity;->mode:I
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    invoke-virtual {v0, p1, p2}, Lcom/zenvo/flipimage/Viewport;->startFling(FF)V
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->gestures:Lcom/zenvo/flipimage/Gestures;
+    invoke-virtual {v0, v1}, Landroid/view/View;->postOnAnimation(Ljava/lang/Runnable;)V
+
+    :done
+    return-void
+.end method
+
+
+# One frame of a fling, unless a touch or a flip has ended it meanwhile.
+.method flingFrame()V
+    .locals 2
+
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->mode:I
+    const/4 v1, 0x4
+    if-ne v0, v1, :done
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    invoke-virtual {v0}, Lcom/zenvo/flipimage/Viewport;->flingFrame()Z
+    move-result v0
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->showZoom()V
+    if-eqz v0, :at_rest
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->gestures:Lcom/zenvo/flipimage/Gestures;
+    invoke-virtual {v0, v1}, Landroid/view/View;->postOnAnimation(Ljava/lang/Runnable;)V
+    return-void
+
+    :at_rest
+    const/4 v0, 0x0
+    iput v0, p0, Lcom/zenvo/flipimage/FlipActivity;->mode:I
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->requestDetail()V
+
+    :done
+    return-void
+.end method
+
+
+# Tells the viewport the current picture's sizes and the view's; false while the picture is
+# not decoded yet, which cannot zoom.
+.method private fitPicture()Z
+    .locals 8
+
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->bitmaps:[Landroid/graphics/Bitmap;
+    aget-object v1, v1, v0
+    if-nez v1, :decoded
+    const/4 v0, 0x0
+    return v0
+
+    :decoded
+    invoke-virtual {v1}, Landroid/graphics/Bitmap;->getWidth()I
+    move-result v2
+    int-to-float v2, v2
+    invoke-virtual {v1}, Landroid/graphics/Bitmap;->getHeight()I
+    move-result v3
+    int-to-float v3, v3
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v1}, Landroid/view/View;->getWidth()I
+    move-result v4
+    int-to-float v4, v4
+    invoke-virtual {v1}, Landroid/view/View;->getHeight()I
+    move-result v5
+    int-to-float v5, v5
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->naturalWidths:[I
+    aget v6, v1, v0
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->naturalHeights:[I
+    aget v7, v1, v0
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    invoke-virtual/range {v1 .. v7}, Lcom/zenvo/flipimage/Viewport;->setPicture(FFFFII)V
+    const/4 v0, 0x1
+    return v0
+.end method
+
+
+# The front view scaled and moved as the viewport says; the sharper region no longer fits.
+.method private showZoom()V
+    .locals 3
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    iget v2, v1, Lcom/zenvo/flipimage/Viewport;->zoom:F
+    invoke-virtual {v0, v2}, Landroid/view/View;->setScaleX(F)V
+    invoke-virtual {v0, v2}, Landroid/view/View;->setScaleY(F)V
+    iget v2, v1, Lcom/zenvo/flipimage/Viewport;->panX:F
+    invoke-virtual {v0, v2}, Landroid/view/View;->setTranslationX(F)V
+    iget v2, v1, Lcom/zenvo/flipimage/Viewport;->panY:F
+    invoke-virtual {v0, v2}, Landroid/view/View;->setTranslationY(F)V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->hideDetail()V
+    return-void
+.end method
+
+
+# Drops the sharper region, and any decode of it under way. Runs on every move of a pan: the
+# view is touched only when it shows a region.
+.method private hideDetail()V
+    .locals 2
+
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->detailToken:I
+    add-int/lit8 v0, v0, 0x1
+    iput v0, p0, Lcom/zenvo/flipimage/FlipActivity;->detailToken:I
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->detail:Landroid/widget/ImageView;
+    invoke-virtual {v0}, Landroid/view/View;->getVisibility()I
+    move-result v1
+    if-eqz v1, :shown
+    return-void
+
+    :shown
+    const/4 v1, 0x4
+    invoke-virtual {v0, v1}, Landroid/view/View;->setVisibility(I)V
+    const/4 v1, 0x0
+    invoke-virtual {v0, v1}, Landroid/widget/ImageView;->setImageBitmap(Landroid/graphics/Bitmap;)V
+    return-void
+.end method
+
+
+# A new page starts fitted; a fling under way ends.
+.method private resetZoom()V
+    .locals 1
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    invoke-virtual {v0}, Lcom/zenvo/flipimage/Viewport;->reset()V
+    const/4 v0, 0x0
+    iput v0, p0, Lcom/zenvo/flipimage/FlipActivity;->mode:I
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->hideDetail()V
+    return-void
+.end method
+
+
+# "+" and "-": zoom by ratio around the middle of the view.
+.method private zoomKey(F)V
+    .locals 4
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->fitPicture()Z
+    move-result v0
+    if-eqz v0, :done
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v0}, Landroid/view/View;->getWidth()I
+    move-result v1
+    div-int/lit8 v1, v1, 0x2
+    int-to-float v1, v1
+    invoke-virtual {v0}, Landroid/view/View;->getHeight()I
+    move-result v2
+    div-int/lit8 v2, v2, 0x2
+    int-to-float v2, v2
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    invoke-virtual {v0, p1, v1, v2}, Lcom/zenvo/flipimage/Viewport;->scaleBy(FFF)V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->showZoom()V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->requestDetail()V
+
+    :done
+    return-void
+.end method
+
+
+# An arrow key, zoomed: pans a quarter of the view's width times sx and height times sy; false
+# when not zoomed or already at that edge.
+.method private keyPan(II)Z
+    .locals 4
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    invoke-virtual {v0}, Lcom/zenvo/flipimage/Viewport;->isZoomed()Z
+    move-result v1
+    if-eqz v1, :done
+
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v1}, Landroid/view/View;->getWidth()I
+    move-result v2
+    mul-int/2addr v2, p1
+    div-int/lit8 v2, v2, 0x4
+    int-to-float v2, v2
+    invoke-virtual {v1}, Landroid/view/View;->getHeight()I
+    move-result v3
+    mul-int/2addr v3, p2
+    div-int/lit8 v3, v3, 0x4
+    int-to-float v3, v3
+
+    invoke-virtual {v0, v2, v3}, Lcom/zenvo/flipimage/Viewport;->canPan(FF)Z
+    move-result v1
+    if-eqz v1, :done
+    invoke-virtual {v0, v2, v3}, Lcom/zenvo/flipimage/Viewport;->panBy(FF)V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->showZoom()V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->requestDetail()V
+    const/4 v1, 0x1
+
+    :done
+    return v1
+.end method
+
+
+# Left and right arrows: pan by sx quarters while the picture can move that way, else flip.
+.method private panOrFlip(II)V
+    .locals 1
+
+    const/4 v0, 0x0
+    invoke-direct {p0, p1, v0}, Lcom/zenvo/flipimage/FlipActivity;->keyPan(II)Z
+    move-result v0
+    if-nez v0, :done
+    invoke-direct {p0, p2}, Lcom/zenvo/flipimage/FlipActivity;->flip(I)V
+
+    :done
+    return-void
+.end method
+
+
+# Once the picture rests zoomed past what the page's decode holds, the visible part is decoded
+# anew on the loader thread at the resolution the screen shows it.
+.method private requestDetail()V
+    .locals 7
+
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->bitmaps:[Landroid/graphics/Bitmap;
+    aget-object v1, v1, v0
+    if-eqz v1, :done
+
+    iget-object v2, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    invoke-virtual {v1}, Landroid/graphics/Bitmap;->getWidth()I
+    move-result v1
+    invoke-virtual {v2, v1}, Lcom/zenvo/flipimage/Viewport;->wantsDetail(I)Z
+    move-result v1
+    if-eqz v1, :done
+
+    iget v4, p0, Lcom/zenvo/flipimage/FlipActivity;->detailToken:I
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->detailRequested:I
+    if-eq v1, v4, :done
+    iput v4, p0, Lcom/zenvo/flipimage/FlipActivity;->detailRequested:I
+
+    new-instance v1, Lcom/zenvo/flipimage/RegionLoader;
+    iget-object v3, p0, Lcom/zenvo/flipimage/FlipActivity;->book:Lcom/zenvo/flipimage/Book;
+    iget-object v3, v3, Lcom/zenvo/flipimage/Book;->images:[Ljava/lang/String;
+    aget-object v3, v3, v0
+    invoke-virtual {v2}, Lcom/zenvo/flipimage/Viewport;->visibleRegion()[I
+    move-result-object v5
+    invoke-virtual {v2}, Lcom/zenvo/flipimage/Viewport;->detailSample()I
+    move-result v6
+    move-object v2, p0
+    invoke-direct/range {v1 .. v6}, Lcom/zenvo/flipimage/RegionLoader;-><init>(Lcom/zenvo/flipimage/FlipActivity;Ljava/lang/String;I[II)V
+
+    iget-object v2, p0, Lcom/zenvo/flipimage/FlipActivity;->loader:Ljava/util/concurrent/ExecutorService;
+    invoke-interface {v2, v1}, Ljava/util/concurrent/Executor;->execute(Ljava/lang/Runnable;)V
+
+    :done
+    return-void
+.end method
+
+
+# A decoded region is back (on the user-interface thread): shown over the picture, unless the
+# picture has moved meanwhile.
+.method detailLoaded(ILandroid/graphics/Bitmap;[II)V
+    .locals 4
+
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->detailToken:I
+    if-ne p1, v0, :done
+    if-eqz p2, :done
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->detail:Landroid/widget/ImageView;
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
+    invoke-virtual {v0, p2}, Landroid/widget/ImageView;->setImageBitmap(Landroid/graphics/Bitmap;)V
+
+    invoke-virtual {v1, p4}, Lcom/zenvo/flipimage/Viewport;->detailScale(I)F
+    move-result v2
+    invoke-virtual {v0, v2}, Landroid/view/View;->setScaleX(F)V
+    invoke-virtual {v0, v2}, Landroid/view/View;->setScaleY(F)V
+
+    const/4 v2, 0x0
+    aget v2, p3, v2
+    invoke-virtual {v1, v2}, Lcom/zenvo/flipimage/Viewport;->detailX(I)F
+    move-result v2
+    invoke-virtual {v0, v2}, Landroid/view/View;->setTranslationX(F)V
+    const/4 v2, 0x1
+    aget v2, p3, v2
+    invoke-virtual {v1, v2}, Lcom/zenvo/flipimage/Viewport;->detailY(I)F
+    move-result v2
+    invoke-virtual {v0, v2}, Landroid/view/View;->setTranslationY(F)V
+
+    const/4 v2, 0x0
+    invoke-virtual {v0, v2}, Landroid/view/View;->setVisibility(I)V
+
+    :done
+    return-void
+.end method
+
+
+# ---- Screen readers ---------------------------------------------------------------------------
+
+# The front view says which picture it shows: "Picture 3 of 12".
+.method private describePage()V
+    .locals 3
+
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+    if-eqz v0, :done
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    invoke-static {v1, v0}, Lcom/zenvo/flipimage/Pages;->describe(II)Ljava/lang/String;
+    move-result-object v0
+    iget-object v2, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
+    invoke-virtual {v2, v0}, Landroid/view/View;->setContentDescription(Ljava/lang/CharSequence;)V
+
+    :done
+    return-void
+.end method
+
+
+# After a flip a screen reader says where the reader is now.
+.method private announcePage()V
+    .locals 3
+
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    invoke-static {v1, v0}, Lcom/zenvo/flipimage/Pages;->describe(II)Ljava/lang/String;
+    move-result-object v0
+    iget-object v2, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
+    invoke-virtual {v2, v0}, Landroid/view/View;->announceForAccessibility(Ljava/lang/CharSequence;)V
     return-void
 .end method
 
@@ -1077,9 +1639,9 @@
 .end method
 
 
-# A decoded page is back (on the user-interface thread); bitmap is null when it could not be
-# decoded or was no longer wanted.
-.method pageLoaded(ILandroid/graphics/Bitmap;)V
+# A decoded page is back (on the user-interface thread) with the picture's own size; bitmap is
+# null when it could not be decoded or was no longer wanted.
+.method pageLoaded(ILandroid/graphics/Bitmap;II)V
     .locals 2
 
     iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->loading:[Z
@@ -1090,14 +1652,16 @@
 
     # The reader may have flipped on meanwhile.
     iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
-    sub-int v0, p1, v0
-    invoke-static {v0}, Ljava/lang/Math;->abs(I)I
+    invoke-static {p1, v0}, Lcom/zenvo/flipimage/Pages;->keeps(II)Z
     move-result v0
-    const/4 v1, 0x1
-    if-gt v0, v1, :done
+    if-eqz v0, :done
 
     iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->bitmaps:[Landroid/graphics/Bitmap;
     aput-object p2, v0, p1
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->naturalWidths:[I
+    aput p3, v0, p1
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->naturalHeights:[I
+    aput p4, v0, p1
 
     iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
     if-ne p1, v0, :not_shown
@@ -1330,7 +1894,7 @@
     iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
     if-eqz v1, :done
 
-    # x = cell's left - (strip's width - cell's width) / 2; the scroll view keeps x in range.
+    # The cell in the middle; the scroll view keeps the position in range.
     iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
     invoke-virtual {v0, v1}, Landroid/view/ViewGroup;->getChildAt(I)Landroid/view/View;
     move-result-object v1
@@ -1341,9 +1905,8 @@
     iget-object v4, p0, Lcom/zenvo/flipimage/FlipActivity;->strip:Landroid/widget/HorizontalScrollView;
     invoke-virtual {v4}, Landroid/view/View;->getWidth()I
     move-result v5
-    sub-int/2addr v5, v3
-    div-int/lit8 v5, v5, 0x2
-    sub-int/2addr v2, v5
+    invoke-static {v2, v3, v5}, Lcom/zenvo/flipimage/Pages;->stripScroll(III)I
+    move-result v2
     const/4 v3, 0x0
     invoke-virtual {v4, v2, v3}, Landroid/widget/HorizontalScrollView;->smoothScrollTo(II)V
 

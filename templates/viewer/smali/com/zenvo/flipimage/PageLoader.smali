@@ -21,6 +21,11 @@
 # The result; null when the picture could not be decoded or was no longer wanted.
 .field private bitmap:Landroid/graphics/Bitmap;
 
+# The picture's own size, for zooming up to its pixels and decoding regions of it.
+.field private naturalWidth:I
+
+.field private naturalHeight:I
+
 # Set once decoding is over: the next run() delivers.
 .field private decoded:Z
 
@@ -50,7 +55,7 @@
 
 # First run, on the loader thread: decode. Second run, on the user-interface thread: deliver.
 .method public run()V
-    .locals 3
+    .locals 5
 
     iget-boolean v0, p0, Lcom/zenvo/flipimage/PageLoader;->decoded:Z
     if-eqz v0, :decode
@@ -58,7 +63,9 @@
     iget-object v0, p0, Lcom/zenvo/flipimage/PageLoader;->activity:Lcom/zenvo/flipimage/FlipActivity;
     iget v1, p0, Lcom/zenvo/flipimage/PageLoader;->index:I
     iget-object v2, p0, Lcom/zenvo/flipimage/PageLoader;->bitmap:Landroid/graphics/Bitmap;
-    invoke-virtual {v0, v1, v2}, Lcom/zenvo/flipimage/FlipActivity;->pageLoaded(ILandroid/graphics/Bitmap;)V
+    iget v3, p0, Lcom/zenvo/flipimage/PageLoader;->naturalWidth:I
+    iget v4, p0, Lcom/zenvo/flipimage/PageLoader;->naturalHeight:I
+    invoke-virtual {v0, v1, v2, v3, v4}, Lcom/zenvo/flipimage/FlipActivity;->pageLoaded(ILandroid/graphics/Bitmap;II)V
     return-void
 
     :decode
@@ -66,11 +73,9 @@
     iget-object v0, p0, Lcom/zenvo/flipimage/PageLoader;->activity:Lcom/zenvo/flipimage/FlipActivity;
     iget v0, v0, Lcom/zenvo/flipimage/FlipActivity;->current:I
     iget v1, p0, Lcom/zenvo/flipimage/PageLoader;->index:I
-    sub-int v0, v1, v0
-    invoke-static {v0}, Ljava/lang/Math;->abs(I)I
+    invoke-static {v1, v0}, Lcom/zenvo/flipimage/Pages;->keeps(II)Z
     move-result v0
-    const/4 v1, 0x1
-    if-gt v0, v1, :deliver
+    if-eqz v0, :deliver
 
     invoke-direct {p0}, Lcom/zenvo/flipimage/PageLoader;->decode()Landroid/graphics/Bitmap;
     move-result-object v0
@@ -100,9 +105,11 @@
 
     iget v1, v0, Landroid/graphics/BitmapFactory$Options;->outWidth:I
     iget v2, v0, Landroid/graphics/BitmapFactory$Options;->outHeight:I
+    iput v1, p0, Lcom/zenvo/flipimage/PageLoader;->naturalWidth:I
+    iput v2, p0, Lcom/zenvo/flipimage/PageLoader;->naturalHeight:I
     iget v3, p0, Lcom/zenvo/flipimage/PageLoader;->screenWidth:I
     iget v4, p0, Lcom/zenvo/flipimage/PageLoader;->screenHeight:I
-    invoke-static {v1, v2, v3, v4}, Lcom/zenvo/flipimage/PageLoader;->sampleSize(IIII)I
+    invoke-static {v1, v2, v3, v4}, Lcom/zenvo/flipimage/Pages;->sampleSize(IIII)I
     move-result v1
 
     # v1: sample size, v2: attempts left
@@ -176,40 +183,3 @@
     throw v1
 .end method
 
-
-# The power of two to divide a width x height picture by for a screenWidth x screenHeight screen.
-# Halves while the halved picture still covers the picture's fitted size on the screen (which is
-# when it still reaches the screen's width or height), then while a side exceeds 4096 pixels, so
-# that older phones can still draw it as one texture.
-.method static sampleSize(IIII)I
-    .locals 3
-
-    # v0: sample size, v2: the longest side allowed
-    const/4 v0, 0x1
-    const/16 v2, 0x1000
-
-    if-lez p2, :done
-    if-lez p3, :done
-
-    :next
-    shl-int/lit8 v1, v0, 0x1
-    div-int v1, p0, v1
-    if-ge v1, p2, :halve
-
-    shl-int/lit8 v1, v0, 0x1
-    div-int v1, p1, v1
-    if-ge v1, p3, :halve
-
-    div-int v1, p0, v0
-    if-gt v1, v2, :halve
-
-    div-int v1, p1, v0
-    if-gt v1, v2, :halve
-
-    :done
-    return v0
-
-    :halve
-    shl-int/lit8 v0, v0, 0x1
-    goto :next
-.end method
