@@ -155,9 +155,11 @@ void TProjectController::LoadProject(const QString &path)
     try {
         ReadProjectFile(path, data);
     } catch (...) {
+        ResolveProjectPaths(path, data);
         ToSettings(data, UserConfig()); // the values read before a bad one are kept
         throw;
     }
+    ResolveProjectPaths(path, data);
     ToSettings(data, UserConfig());
     ClearPictures();
     QStringList found;

@@ -51,10 +51,7 @@ TProjectData ReadProject(const QString &path)
     } catch (const EAppError &error) {
         throw EUsage{error.message()};
     }
-    const QDir folder = QFileInfo(path).absoluteDir();
-    for (QString *stored : {&project.ApplicationIcon, &project.apkPath, &project.keyStorePath})
-        if (!stored->isEmpty())
-            *stored = folder.absoluteFilePath(*stored);
+    ResolveProjectPaths(path, project);
     return project;
 }
 
@@ -77,6 +74,18 @@ QStringList NamedPictures(const TBuildRequest &request, QStringList &notes)
 }
 
 // Every picture and the icon are looked at before anything is converted, and all faults told at once.
+// Loading a project takes letters for version code 1, which the window shows for the user to
+// fix; a build from the file alone must not write a code nobody chose.
+void CheckStoredVersionCode(const QString &stored)
+{
+    if (stored.isEmpty()) // a file without the element: 1, the documented default
+        return;
+    bool ok = false;
+    const int code = stored.trimmed().toInt(&ok);
+    if (!ok || code < 1 || code > MaxVersionCode)
+        throw EUsage{LangFormat(lang::lsVersionCodeOutOfRange, {stored, MaxVersionCode})};
+}
+
 void CheckPictures(const TBuildPlan &plan)
 {
     QStringList problems;
@@ -169,6 +178,8 @@ TBuildPlan MakePlan(const TBuildRequest &request)
     if (const int failing = FirstFailingCheck(plan.identity))
         throw EUsage{IdentityCheckText(failing)};
     plan.versionCode = request.versionCode.value_or(project.VersionCode);
+    if (!request.versionCode && !request.projectFile.isEmpty())
+        CheckStoredVersionCode(project.VersionCodeAsStored);
     plan.icon = request.icon.isEmpty() ? project.ApplicationIcon : QFileInfo(request.icon).absoluteFilePath();
     plan.thumbnails = request.thumbnails.value_or(project.CreateThumbnail);
     plan.keepJpeg = request.keepJpeg.value_or(project.KeepJpeg);

@@ -28,7 +28,7 @@ QString BuildUsageText()
         "                         else com.zenvo.image and the book's name in lower-case letters\n"
         "                         and digits, accents dropped and Cyrillic or Greek spelt in Latin\n"
         "                         letters (\"Ünïcödé Bücher\" gives com.zenvo.image.unicodebucher)\n"
-        "  --version-code N       1 to 1000 (default: the project's, else 1); raise it for an update\n"
+        "  --version-code N       1 to 2100000000 (default: the project's, else 1); raise it for an update\n"
         "  --version-name TEXT    the version people see, e.g. 1.0\n"
         "  --icon FILE            the app's icon (default: Tessaly's)\n"
         "  --thumbnails, --no-thumbnails   whether the book shows a strip of small pictures\n"

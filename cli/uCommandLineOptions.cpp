@@ -1,6 +1,7 @@
 #include "uCommandLineOptions.h"
 
 #include "uPackageNames.h"
+#include "uPublishChecks.h"
 
 #include <QCommandLineParser>
 
@@ -111,8 +112,8 @@ QString TakeValues(const QCommandLineParser &parser, TBuildRequest &r)
     if (parser.isSet(QStringLiteral("version-code"))) {
         bool ok = false;
         const int code = parser.value(QStringLiteral("version-code")).toInt(&ok);
-        if (!ok || code < 1 || code > 1000)
-            return QStringLiteral("The version code must be a whole number from 1 to 1000.");
+        if (!ok || code < 1 || code > MaxVersionCode)
+            return QStringLiteral("The version code must be a whole number from 1 to %1.").arg(MaxVersionCode);
         r.versionCode = code;
     }
     if (parser.isSet(QStringLiteral("max-side"))) {

@@ -24,6 +24,15 @@ const struct {
      "Check --name, --package and --version-name; --verbose shows the manifest tool's report."},
     {lang::lsKeyToolCreateFailed, "Check --keystore and the password; --verbose shows the key tool's report."},
     {lang::lsKeyToolReadFailed, "Check --keystore and the password; --verbose shows the key tool's report."},
+    {lang::lsNotAKeyStore,
+     "Give the key store file you sign your app with (--keystore FILE), or put back a copy from your backup."},
+    {lang::lsNoKeyStoreFile, "Check --keystore, or make a new key store with --new-keystore."},
+    {lang::lsWrongStorePassword, "Give the right one with --storepass-file FILE or TESSALY_STORE_PASSWORD."},
+    {lang::lsKeyNotInStore, "Give one of them with --alias."},
+    {lang::lsKeyStoreNoKeys,
+     "Give the key store that holds your signing key with --keystore, or make a new one with --new-keystore."},
+    {lang::lsWrongKeyPassword,
+     "When it differs from the store's, give it with --keypass-file FILE or TESSALY_KEY_PASSWORD."},
 };
 
 const struct {

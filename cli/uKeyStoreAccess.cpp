@@ -102,33 +102,31 @@ QString OpenKeyStore(const QString &store, const QString &requestedAlias, const 
     QStringList keys;
     try {
         keys = tool.ListKeys(store, passwords.store);
+    } catch (const EKeyStoreError &) {
+        throw; // its message already says what is wrong and what to do
     } catch (const EAppError &error) {
-        const QString reason = PlainToolReason(error.details());
-        if (reason.contains(QStringLiteral("password"), Qt::CaseInsensitive))
-            throw EAppError(LangFormat(lang::lsWrongStorePassword, {store}), error.details());
-        throw EAppError(LangFormat(lang::lsKeyStoreUnreadable, {store, reason}), error.details());
+        throw EAppError(LangFormat(lang::lsKeyStoreUnreadable, {store, PlainToolReason(error.details())}),
+                        error.details());
     }
     const QString list = keys.join(QStringLiteral(", "));
     console.detail(QStringLiteral("Keys in %1: %2").arg(store, list));
     const TAliasChoice choice = ChooseAlias(requestedAlias, store, keys);
     switch (choice.how) {
     case TAliasHow::notFound:
-        throw EAppError(LangFormat(lang::lsKeyNotInStore, {store, choice.alias, list}) +
-                        QStringLiteral(" Give one of them with --alias."));
+        throw EAppError(KeyStoreProblemText(TKeyStoreProblem::noSuchAlias, store, choice.alias, keys));
     case TAliasHow::several:
         throw EAppError(LangFormat(lang::lsKeyStoreSeveralKeys, {store, list}) +
                         QStringLiteral(" Choose one with --alias NAME."));
     case TAliasHow::none:
-        throw EAppError(LangFormat(lang::lsKeyStoreNoKeys, {store}));
+        throw EAppError(KeyStoreProblemText(TKeyStoreProblem::noPrivateKey, store));
     case TAliasHow::asked:
     case TAliasHow::onlyKey:
     case TAliasHow::namedAfterFile:
         break;
     }
-    if (!tool.ValidateKeyPassword(store, passwords.store, choice.alias, passwords.key))
-        throw EAppError(LangFormat(lang::lsWrongKeyPassword, {choice.alias}) +
-                        QStringLiteral(" When it differs from the store's, give it with --keypass-file FILE or "
-                                       "TESSALY_KEY_PASSWORD."));
+    const TKeyStoreCheck key = tool.CheckKeyPassword(store, passwords.store, choice.alias, passwords.key);
+    if (key.problem != TKeyStoreProblem::none)
+        throw EAppError(KeyStoreProblemText(key.problem, store, choice.alias, keys), key.report);
     if (choice.how != TAliasHow::asked)
         console.note(LangFormat(lang::lsSigningKeyUsed, {choice.alias, store}));
     return choice.alias;

@@ -40,8 +40,6 @@ const std::vector<TLangUse> &LangUses()
         {lsNoKeyChosen, "", luMessage, "publish wizard: no key chosen"},
         {lsPublishCaption, "s", luFormatted, "publish wizard: window caption"},
         {lsBuildTemplateInvalid, "", luMessage, "build: template code file missing or damaged"},
-        {lsWrongPassword, "", luMessage, "publish wizard: key store password rejected"},
-        {lsWrongPassword, "", luMessage, "publish wizard: key alias or key password rejected"},
         {lsBuildPackFailed, "", luMessage, "build: no archive after packing"},
         {lsPublishSuccess, "s", luFormatted, "publish wizard: success line"},
         {lsPublishOpenFolder, "s", luFormatted, "publish wizard: open-folder link"},
@@ -139,6 +137,16 @@ const std::vector<TLangUse> &LangUses()
         {lsKeyStoreNotMade, "ss", luFormatted, "command-line build: the new key store cannot be made"},
         {lsSigningKeyUsed, "ss", luFormatted, "command-line build: which key signs, when none was named"},
         {lsWrongStorePassword, "s", luFormatted, "command-line build: the key store's password is wrong"},
+        {lsNotAKeyStore, "s", luFormatted, "key store check: the file is no key store, or a damaged one"},
+        {lsNoKeyStoreFile, "s", luFormatted, "key store check: the store file is gone"},
+        {lsWrongStorePassword, "s", luFormatted, "key store check: the store password is wrong"},
+        {lsKeyNotInStore, "sss", luFormatted, "key store check: no private key of that alias"},
+        {lsKeyStoreNoKeys, "s", luFormatted, "key store check: the store holds no private key"},
+        {lsWrongKeyPassword, "s", luFormatted, "key store check: the key password is wrong"},
+        {lsBuildDiskFull, "s", luFormatted, "build: a write failed for lack of space"},
+        {lsPictureCutShort, "s", luFormatted, "build: a picture's file ends before the picture"},
+        {lsVersionCodeOutOfRange, "sd", luFormatted, "build: the version code is not one Android takes"},
+        {lsBookHasNoPictures, "", luMessage, "build: no picture to put into the book"},
     };
     return uses;
 }

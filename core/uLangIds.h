@@ -23,7 +23,6 @@ constexpr int lsNoOwnerField = 48;
 constexpr int lsNoKeyChosen = 49;
 
 // Key store pages: message boxes and the Java runtime advice.
-constexpr int lsWrongPassword = 52;
 constexpr int lsJavaRuntimeNeeded = 59;
 constexpr int lsJavaRuntimeAdvice = 60;     // handed to ShellOpen as it stands
 constexpr int lsKeyStoreCreateFailed = 103; // %s: the key tool's output
@@ -139,6 +138,16 @@ constexpr int lsKeyStoreUnreadable = 171;      // %s store, %s the key tool's re
 constexpr int lsKeyStoreNotMade = 172;         // %s store, %s the key tool's reason
 constexpr int lsSigningKeyUsed = 173;          // %s alias, %s store
 constexpr int lsWrongStorePassword = 174;      // %s store
+
+// Key stores in the publish wizard and the command-line builder: what is wrong with one.
+constexpr int lsNotAKeyStore = 186;            // %s file
+constexpr int lsNoKeyStoreFile = 187;          // %s path
+
+// A build's faults: a full disk, a picture cut short, values a build must never write.
+constexpr int lsBuildDiskFull = 196;           // %s folder
+constexpr int lsPictureCutShort = 197;         // %s picture
+constexpr int lsVersionCodeOutOfRange = 198;   // %s the value given, %d the highest
+constexpr int lsBookHasNoPictures = 199;
 
 } // namespace lang
 

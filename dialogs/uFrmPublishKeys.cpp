@@ -27,6 +27,28 @@ QString KeyRootFolder()
 
 QString FolderOf(const QString &path) { return AddTrailingBackslash(QDir::toNativeSeparators(QFileInfo(path).path())); }
 
+// A check that did not pass: what is wrong with the store or key, the tool's report as details.
+void ReportKeyStoreProblem(const TKeyToolResult &result, const QString &store, const QString &alias = {},
+                           const QStringList &keys = {})
+{
+    Prompts().showError(KeyStoreProblemText(result.problem, store, alias, keys), result.details);
+}
+
+// Offered again next time; only a store with a key to sign with gets here.
+void RememberKeyStore(const QString &location, const QString &password)
+{
+    UserConfig().setKeyStorePath(location);
+    UserConfig().setKeyStorePassword(password);
+}
+
+QStringList Items(const QComboBox &list)
+{
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i)
+        items << list.itemText(i);
+    return items;
+}
+
 } // namespace
 
 void TfrmPublish::SetKeyStoreDefaults()
@@ -52,21 +74,22 @@ void TfrmPublish::NextFromSelectKeystore()
     RunKeyTool(fKeyJob->startValidateStorePassword(location, password), lang::lsCheckingKeyStore,
                [this, location, password](const TKeyToolResult &store) {
         if (!store.ok) {
-            Prompts().ask(LangText(lang::lsWrongPassword), pbOk, TPromptIcon::error);
+            ReportKeyStoreProblem(store, location);
             return;
         }
-        UserConfig().setKeyStorePath(location);
-        UserConfig().setKeyStorePassword(password);
         // The key this wizard would have made in the store needs no choosing.
         const QString alias = KeyAliasOfStore(location);
         RunKeyTool(fKeyJob->startValidateKeyPassword(location, password, alias, password), lang::lsCheckingKeyStore,
                    [this, location, password, alias](const TKeyToolResult &ownKey) {
             if (ownKey.ok) {
+                RememberKeyStore(location, password);
                 AcceptKey(location, password, alias, password);
                 return;
             }
+            // A store without private keys is refused by the listing, before page 1.
             RunKeyTool(fKeyJob->startListKeys(location, password), lang::lsCheckingKeyStore,
-                       [this](const TKeyToolResult &listed) {
+                       [this, location, password](const TKeyToolResult &listed) {
+                RememberKeyStore(location, password);
                 SelectKey->cbbSelectKey->clear();
                 SelectKey->cbbSelectKey->addItems(listed.keys);
                 SelectKey->cbbSelectKey->setCurrentIndex(listed.keys.isEmpty() ? -1 : 0);
@@ -99,7 +122,7 @@ void TfrmPublish::NextFromSelectKey()
         if (key.ok)
             AcceptKey(location, password, alias, keyPassword);
         else
-            Prompts().ask(LangText(lang::lsWrongPassword), pbOk, TPromptIcon::error);
+            ReportKeyStoreProblem(key, location, alias, Items(*SelectKey->cbbSelectKey));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "uPublishAppPages.h"
 
 #include "uExtendDialogs.h"
+#include "uPublishChecks.h"
 #include "uWizardWidgets.h"
 
 #include <QCheckBox>
@@ -16,10 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Android takes version codes up to this; a smaller ceiling would quietly lower a higher code
-// kept from an earlier build, and the phone would refuse the result as a downgrade.
-constexpr int MaxVersionCode = 2100000000;
 
 QWidget *Row(std::initializer_list<QWidget *> widgets)
 {

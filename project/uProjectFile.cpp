@@ -91,7 +91,8 @@ void ReadProjectFile(const QString &path, TProjectData &project)
     const auto value = [&](const char *name) { return TXmlHelper::getValueOfChild(config, QString::fromLatin1(name)); };
     project.ApplicationName = value("ApplicationName");
     bool ok = false;
-    const int versionCode = value("VersionCode").toInt(&ok);
+    project.VersionCodeAsStored = value("VersionCode");
+    const int versionCode = project.VersionCodeAsStored.toInt(&ok);
     project.VersionCode = ok ? versionCode : 1;
     project.VersionName = value("VersionName");
     project.packageName = value("packageName");
@@ -144,4 +145,18 @@ QString ResolveProjectPicture(const QString &projectPath, const QString &storedP
         return QDir::isAbsolutePath(storedPath) ? storedPath : folder.absoluteFilePath(storedPath);
     return folder.absolutePath() + QLatin1Char('/') +
            QFileInfo(QString(storedPath).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+}
+
+void ResolveProjectPaths(const QString &projectPath, TProjectData &project)
+{
+    const QDir folder = QFileInfo(projectPath).absoluteDir();
+    const auto absolute = [&](QString &path) {
+        if (!path.isEmpty())
+            path = QDir::cleanPath(folder.absoluteFilePath(path));
+    };
+    if (!project.ApplicationIcon.isEmpty())
+        project.ApplicationIcon = QDir::cleanPath(ResolveProjectPicture(projectPath, project.ApplicationIcon));
+    absolute(project.apkPath);
+    absolute(project.keyStorePath);
+    absolute(project.newKeyStorePath);
 }

@@ -9,6 +9,7 @@
 struct TProjectData {
     QString ApplicationName;
     int VersionCode = 1;
+    QString VersionCodeAsStored; // the text read, which a build checks rather than take letters for 1
     QString VersionName;
     QString packageName;
     QString PackagePrefix;
@@ -45,6 +46,11 @@ TProjectData ReadProjectFile(const QString &path);
 // CDATA markers "<![CDATA[" and "]]>" are removed from the name, as a save removes them.
 // Raises EAppError when the file cannot be read, parsed or saved.
 void WriteApplicationName(const QString &projectPath, const QString &name);
+
+// Makes the project's icon, destination and key store paths absolute: a relative one is taken
+// from the project file's folder, never the current one, so a project builds the same from
+// anywhere. The icon falls back to its bare name beside the project file, as pictures do.
+void ResolveProjectPaths(const QString &projectPath, TProjectData &project);
 
 // Where a stored picture is looked for: its own path when a file is there, otherwise the
 // project file's folder with the picture's file name (a project moved with its pictures).

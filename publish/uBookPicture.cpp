@@ -29,6 +29,18 @@ QString PictureName(int index, const char *suffix) { return QStringLiteral("imag
 
 bool IsJpeg(const QByteArray &bytes) { return bytes.startsWith("\xFF\xD8\xFF"); }
 
+bool StartsAsJpeg(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && IsJpeg(file.read(3));
+}
+
+void RefuseCutShort(const QString &path, const QByteArray &jpeg)
+{
+    if (JpegCutShort(jpeg))
+        throw EAppError(LangFormat(lang::lsPictureCutShort, {path}));
+}
+
 QByteArray ReadBytes(const QString &path)
 {
     QFile file(path);
@@ -87,6 +99,15 @@ constexpr qint64 LargestInMemory = qint64(48) << 20;
 
 } // namespace
 
+void RefuseCutShortJpeg(const QString &path)
+{
+    if (StartsAsJpeg(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            RefuseCutShort(path, file.readAll());
+    }
+}
+
 QSize FittedSize(QSize size, int maxSide)
 {
     const int longer = std::max(size.width(), size.height());
@@ -105,6 +126,8 @@ TBookPicture MakeBookPicture(const QString &source, int index, const QString &wo
         bytes = ReadBytes(source);
     }
     const bool jpeg = IsJpeg(bytes);
+    if (jpeg)
+        RefuseCutShort(source, bytes);
     TBookPicture result;
     if (jpeg && options.keepJpeg) {
         if (const std::optional<TKeptJpeg> kept = KeptJpeg(bytes, options.maxSide)) {

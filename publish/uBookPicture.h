@@ -32,5 +32,9 @@ TBookPicture MakeBookPicture(const QString &source, int index, const QString &wo
 // its aspect kept; the size itself when it fits or `maxSide` is 0.
 QSize FittedSize(QSize size, int maxSide);
 
+// Raises string 197 for a JPEG file that ends before its picture does, which a decoder would
+// finish in flat grey without a word.
+void RefuseCutShortJpeg(const QString &path);
+
 // The picture's bytes, whether in memory or in a file.
 QByteArray BookPictureBytes(const TBookPicture &picture);

@@ -1,6 +1,7 @@
 #include "uPublish.h"
 
 #include "AppErrors.h"
+#include "uBookPicture.h"
 #include "uLangIds.h"
 #include "uPictureReader.h"
 #include "uPngWriter.h"
@@ -120,6 +121,8 @@ QImage TPublish::ReadPicture(const QString &path)
     TPictureReader reader(path);
     if (!reader.canRead() && IsAndroidOnlyPicture(path))
         return {};
+    reader.CheckReadable();
+    RefuseCutShortJpeg(path);
     return reader.read();
 }
 

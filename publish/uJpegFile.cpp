@@ -71,29 +71,42 @@ public:
         fLayout.stripped.reserve(fJpeg.size());
         fLayout.stripped.append("\xFF\xD8", 2);
         for (qsizetype at = 2;;) {
-            if (byte(at) != 0xFF)
+            if (byte(at) != 0xFF) {
+                fCutShort = at >= fJpeg.size();
                 return std::nullopt;
+            }
             while (byte(at + 1) == 0xFF) // fill bytes
                 ++at;
             const int marker = byte(at + 1);
-            if (marker < 0)
+            if (marker < 0) {
+                fCutShort = true;
                 return std::nullopt;
+            }
             if (marker == EOI) {
                 fLayout.stripped.append("\xFF\xD9", 2);
                 return fLayout.width > 0 && fSawScan ? std::optional(fLayout) : std::nullopt;
             }
             const int length = byte(at + 2) << 8 | byte(at + 3);
-            if (byte(at + 3) < 0 || length < 2 || at + 2 + length > fJpeg.size())
+            if (byte(at + 3) < 0 || at + 2 + length > fJpeg.size()) {
+                fCutShort = true;
+                return std::nullopt;
+            }
+            if (length < 2)
                 return std::nullopt;
             const QByteArray payload = fJpeg.mid(at + 4, length - 2);
             const qsizetype next = at + 2 + length;
             if (!take(quint8(marker), payload, fJpeg.mid(at, 2 + length)))
                 return std::nullopt;
             at = marker == SOS ? scanEnd(next) : next;
-            if (at < 0)
+            if (at < 0) {
+                fCutShort = true;
                 return std::nullopt;
+            }
         }
     }
+
+    // Whether read() ran out of data before the end marker.
+    bool cutShort() const { return fCutShort; }
 
 private:
     int byte(qsizetype at) const { return at < fJpeg.size() ? quint8(fJpeg[at]) : -1; }
@@ -161,11 +174,19 @@ private:
     TJpegLayout fLayout;
     bool fSawExif = false;
     bool fSawScan = false;
+    bool fCutShort = false;
 };
 
 } // namespace
 
 std::optional<TJpegLayout> ReadJpegLayout(const QByteArray &jpeg) { return TJpegReader(jpeg).read(); }
+
+bool JpegCutShort(const QByteArray &jpeg)
+{
+    TJpegReader reader(jpeg);
+    reader.read();
+    return reader.cutShort();
+}
 
 int EstimateJpegQuality(qint64 lumaTableSum)
 {

@@ -23,6 +23,10 @@ struct TJpegLayout {
 // before its end marker, or holding a marker out of place).
 std::optional<TJpegLayout> ReadJpegLayout(const QByteArray &jpeg);
 
+// Whether the file ends before its picture does: a copy or download cut short, which a decoder
+// would fill with grey without a word.
+bool JpegCutShort(const QByteArray &jpeg);
+
 // The quality (1 to 100) whose standard luminance table comes nearest to one whose values add
 // up to `lumaTableSum`, so that a picture encoded anew keeps its source's fidelity; 90 when
 // the table is unknown.

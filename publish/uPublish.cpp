@@ -2,6 +2,8 @@
 
 #include "AppErrors.h"
 #include "uApkArchive.h"
+#include "uBuildLeftovers.h"
+#include "uPublishChecks.h"
 #include "AppUtils.h"
 #include "uJarSigner.h"
 #include "uLangIds.h"
@@ -13,10 +15,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QStorageInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <filesystem>
+#include <cerrno>
 #include <future>
+#include <limits>
 
 QString TPublishInfo::FullPackageName() const
 {
@@ -39,6 +44,25 @@ constexpr std::chrono::seconds ManifestToolTimeout{300};
 bool ManifestToolSucceeded(const QString &output)
 {
     return !JavaToolFailed(output) && output.contains(QStringLiteral("AndroidManifest.xml and resources.arsc written."));
+}
+
+// Of `folders`, the first one whose disk is full when `error` says a write found no space (or a disk is
+// so full that no other cause is likely); empty otherwise.
+QString FullFolder(const QStringList &folders, const EAppError &error)
+{
+    const QString text = error.message() + QLatin1Char('\n') + error.details();
+    const bool saysFull = text.contains(qt_error_string(ENOSPC)) || text.contains(qt_error_string(EDQUOT));
+    QString fullest;
+    qint64 least = std::numeric_limits<qint64>::max();
+    for (const QString &folder : folders) {
+        const QStorageInfo disk(folder);
+        if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < least) {
+            least = disk.bytesAvailable();
+            fullest = QDir::cleanPath(folder);
+        }
+    }
+    constexpr qint64 NearlyNothing = 256 * 1024;
+    return saysFull || least < NearlyNothing ? fullest : QString();
 }
 
 // The same file by identity when both exist (links included), else by path.
@@ -97,22 +121,44 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
     InitAppSource(appType);
     if (!FappResource)
         throw EAppError(QStringLiteral("Unknown app type %1: Tessaly builds app types 0 (plain) and 1 (with ads).").arg(appType));
-    const QString staging = AddTrailingBackslash(BuildWorkFolder() + FappResource->ApplicationFolder());
+    CheckValues();
+    const QString workFolder = BuildWorkFolder();
+    const QString stagingName = FappResource->ApplicationFolder();
+    const QString staging = AddTrailingBackslash(workFolder + stagingName);
+    const TStagingClaim claim(staging);
+    RemoveDeadBuildLeftovers(workFolder, fInput.publishInfo.destPath, stagingName);
     QDir().mkpath(staging);
     try {
         Build(staging, publishId);
+    } catch (const EAppError &error) {
+        RaiseFailure(staging, error);
     } catch (...) {
-        // A tool ended by the same Ctrl+C that cancelled the build fails in its own words;
-        // the user asked for a cancel, and a cancel leaves nothing behind.
-        // The archive lies beside the destination, in the user's folder: it never stays there.
         QFile::remove(fIntermediate);
-        if (!fStop.stop_requested())
-            throw;
-        DeleteFolder(staging);
-        throw ECancelled(LangText(lang::lsBuildCancelled));
+        throw;
     }
     DeleteFolder(staging);
     return fInput.publishInfo.destPath;
+}
+
+// Every failure removes the archive beside the destination; a cancel and a full disk also the
+// staging folder, which other failures keep for a look until the next build.
+void TPublish::RaiseFailure(const QString &staging, const EAppError &error) const
+{
+    // The archive lies beside the destination, in the user's folder: it never stays there.
+    QFile::remove(fIntermediate);
+    // A tool ended by the same Ctrl+C that cancelled the build fails in its own words;
+    // the user asked for a cancel, and a cancel leaves nothing behind.
+    if (fStop.stop_requested()) {
+        DeleteFolder(staging);
+        throw ECancelled(LangText(lang::lsBuildCancelled));
+    }
+    // Keeping the staging folder of a build that filled the disk would keep the disk full.
+    const QString full = FullFolder({QFileInfo(fInput.publishInfo.destPath).absolutePath(), staging}, error);
+    if (full.isEmpty())
+        throw; // the error being handled, as it came
+    DeleteFolder(staging);
+    throw EAppError(LangFormat(lang::lsBuildDiskFull, {full}),
+                    error.details().isEmpty() ? error.message() : error.message() + QLatin1Char('\n') + error.details());
 }
 
 // The pictures go straight into the archive, which is written beside the destination so that
@@ -128,7 +174,7 @@ void TPublish::Build(const QString &staging, const QString &publishId)
         throw EAppError(LangText(lang::lsBuildCopyResourcesFailed));
     CheckStop();
     QDir().mkpath(QFileInfo(fInput.publishInfo.destPath).absolutePath());
-    fIntermediate = IntermediateArchive(staging);
+    fIntermediate = IntermediateArchivePath(fInput.publishInfo.destPath, BuildWorkFolder(), QDir(staging).dirName());
     const QString ready = fIntermediate + QStringLiteral(".ready");
     std::stop_source abandon; // ends the tools when the build ends early
     const std::stop_callback forward(fStop, [&] { abandon.request_stop(); });
@@ -168,11 +214,14 @@ void TPublish::Build(const QString &staging, const QString &publishId)
     signing.get();
 }
 
-QString TPublish::IntermediateArchive(const QString &stagingFolder) const
+// Values no build may write into a book, whichever caller made them.
+void TPublish::CheckValues() const
 {
-    const QFileInfo destination(fInput.publishInfo.destPath);
-    return destination.absolutePath() + QStringLiteral("/.") + destination.fileName() + QLatin1Char('.') +
-           QDir(stagingFolder).dirName() + QStringLiteral(".building");
+    const int code = fInput.publishInfo.versionCode;
+    if (code < 1 || code > MaxVersionCode)
+        throw EAppError(LangFormat(lang::lsVersionCodeOutOfRange, {QString::number(code), MaxVersionCode}));
+    if (fInput.pictures.isEmpty())
+        throw EAppError(LangText(lang::lsBookHasNoPictures));
 }
 
 // The version code goes into a private copy of the template's manifest, one per build, so that

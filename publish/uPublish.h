@@ -6,6 +6,7 @@
 
 #include "uAppResource.h"
 
+class EAppError;
 class TApkArchive;
 
 #include <QImage>
@@ -115,7 +116,9 @@ private:
     void UpdateManifest(const QString &templateFolder, const QString &stagingFolder, const QString &publishId) const;
     // Signs once `ready` exists; `stop` ends the signer early.
     void SignPackage(const QString &archive, const QString &ready, std::stop_token stop) const;
-    QString IntermediateArchive(const QString &stagingFolder) const;
+    void CheckValues() const;
+    // Called while `error` is being handled; raises what the caller is told.
+    [[noreturn]] void RaiseFailure(const QString &staging, const EAppError &error) const;
 
     TBuildInput fInput;
     TApkArchive *fArchive = nullptr;

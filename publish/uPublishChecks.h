@@ -25,5 +25,9 @@ bool StartsWithDigit(const QString &text);
 // followed by ASCII letters, digits or "_"; at most 127 characters, what the manifest tool takes.
 bool IsValidAndroidPackage(const QString &fullName);
 
+// Android takes version codes from 1 up to this. A smaller ceiling would quietly lower a higher
+// code kept from an earlier build, and the phone would refuse the result as a downgrade.
+constexpr int MaxVersionCode = 2100000000;
+
 // The language entry of the first failing check, or 0 when every check passes.
 int FirstFailingCheck(const TAppIdentity &identity);

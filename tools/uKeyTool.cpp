@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -21,7 +22,68 @@ QStringList ListArguments(const QString &name)
             QStringLiteral("-storepass:env"), StorePasswordVariable};
 }
 
+// The words of the tool's "KeyTool failure:" line. A certificate asked for as the key is no key
+// of that name as far as signing goes.
+const struct {
+    const char *word;
+    TKeyStoreProblem problem;
+} FailureWords[] = {
+    {"no-store-file", TKeyStoreProblem::noStoreFile},
+    {"not-a-key-store", TKeyStoreProblem::notAKeyStore},
+    {"wrong-store-password", TKeyStoreProblem::wrongStorePassword},
+    {"no-such-alias", TKeyStoreProblem::noSuchAlias},
+    {"not-a-private-key", TKeyStoreProblem::noSuchAlias},
+    {"wrong-key-password", TKeyStoreProblem::wrongKeyPassword},
+};
+
+QStringList OutputLines(const QString &output)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r?\n"));
+    return output.split(lineEnd);
+}
+
 } // namespace
+
+TKeyStoreProblem KeyToolProblem(const QString &output)
+{
+    static const QString Prefix = QStringLiteral("KeyTool failure: ");
+    for (const QString &line : OutputLines(output)) {
+        if (!line.startsWith(Prefix))
+            continue;
+        const QString word = line.mid(Prefix.size()).trimmed();
+        for (const auto &failure : FailureWords)
+            if (word == QLatin1String(failure.word))
+                return failure.problem;
+        return TKeyStoreProblem::failed;
+    }
+    return JavaToolFailed(output) ? TKeyStoreProblem::failed : TKeyStoreProblem::none;
+}
+
+QString KeyStoreProblemText(TKeyStoreProblem problem, const QString &store, const QString &alias,
+                            const QStringList &keys)
+{
+    switch (problem) {
+    case TKeyStoreProblem::none:
+        return {};
+    case TKeyStoreProblem::noStoreFile:
+        return LangFormat(lang::lsNoKeyStoreFile, {store});
+    case TKeyStoreProblem::notAKeyStore:
+        return LangFormat(lang::lsNotAKeyStore, {store});
+    case TKeyStoreProblem::wrongStorePassword:
+        return LangFormat(lang::lsWrongStorePassword, {store});
+    case TKeyStoreProblem::noSuchAlias:
+        if (!keys.isEmpty())
+            return LangFormat(lang::lsKeyNotInStore, {store, alias, keys.join(QStringLiteral(", "))});
+        [[fallthrough]];
+    case TKeyStoreProblem::noPrivateKey:
+        return LangFormat(lang::lsKeyStoreNoKeys, {store});
+    case TKeyStoreProblem::wrongKeyPassword:
+        return LangFormat(lang::lsWrongKeyPassword, {alias});
+    case TKeyStoreProblem::failed:
+        break;
+    }
+    return LangText(lang::lsKeyToolReadFailed);
+}
 
 bool KeyToolReportsFailure(const QString &output)
 {
@@ -42,6 +104,15 @@ void ParseKeyList(const QString &output, QStringList *keys)
         if (comma >= 0)
             keys->append(line.left(comma));
     }
+}
+
+QStringList ParseSigningKeys(const QString &output)
+{
+    QStringList keys;
+    for (const QString &line : OutputLines(output))
+        if (line.trimmed().endsWith(QStringLiteral(", PrivateKeyEntry,")))
+            keys.append(line.left(line.indexOf(QLatin1Char(','))));
+    return keys;
 }
 
 TKeyTool::TKeyTool(QObject *parent)
@@ -113,13 +184,14 @@ void TKeyTool::CreateKey(std::stop_token stop)
         throw EAppError(LangText(lang::lsKeyToolCreateFailed), output);
 }
 
-bool TKeyTool::ValidateStorePassword(const QString &name, const QString &password, std::stop_token stop) const
+TKeyStoreCheck TKeyTool::CheckStorePassword(const QString &name, const QString &password, std::stop_token stop) const
 {
-    return !KeyToolReportsFailure(ReadStore(ListArguments(name), {{StorePasswordVariable, password}}, std::move(stop)));
+    const QString output = ReadStore(ListArguments(name), {{StorePasswordVariable, password}}, std::move(stop));
+    return {KeyToolProblem(output), output};
 }
 
-bool TKeyTool::ValidateKeyPassword(const QString &name, const QString &password, const QString &key,
-                                   const QString &keypass, std::stop_token stop) const
+TKeyStoreCheck TKeyTool::CheckKeyPassword(const QString &name, const QString &password, const QString &key,
+                                          const QString &keypass, std::stop_token stop) const
 {
     // Changing the key's password to the one it has succeeds only when store password, alias
     // and key password are all right, and leaves the store as it was.
@@ -135,7 +207,18 @@ bool TKeyTool::ValidateKeyPassword(const QString &name, const QString &password,
                                       {NewPasswordVariable, keypass},
                                       {StorePasswordVariable, password}},
                                      std::move(stop));
-    return !KeyToolReportsFailure(output);
+    return {KeyToolProblem(output), output};
+}
+
+bool TKeyTool::ValidateStorePassword(const QString &name, const QString &password, std::stop_token stop) const
+{
+    return CheckStorePassword(name, password, std::move(stop)).problem == TKeyStoreProblem::none;
+}
+
+bool TKeyTool::ValidateKeyPassword(const QString &name, const QString &password, const QString &key,
+                                   const QString &keypass, std::stop_token stop) const
+{
+    return CheckKeyPassword(name, password, key, keypass, std::move(stop)).problem == TKeyStoreProblem::none;
 }
 
 void TKeyTool::GetKeyList(const QString &name, const QString &password, QStringList *keys,
@@ -148,10 +231,14 @@ void TKeyTool::GetKeyList(const QString &name, const QString &password, QStringL
 
 QStringList TKeyTool::ListKeys(const QString &name, const QString &password, std::stop_token stop) const
 {
-    const QString output = ReadStore(ListArguments(name), {{StorePasswordVariable, password}}, std::move(stop));
-    if (KeyToolReportsFailure(output))
-        throw EAppError(LangText(lang::lsKeyToolReadFailed), output);
-    QStringList keys;
-    ParseKeyList(output, &keys);
+    const TKeyStoreCheck store = CheckStorePassword(name, password, std::move(stop));
+    TKeyStoreProblem problem = store.problem;
+    if (problem == TKeyStoreProblem::failed)
+        throw EAppError(LangText(lang::lsKeyToolReadFailed), store.report);
+    const QStringList keys = ParseSigningKeys(store.report);
+    if (problem == TKeyStoreProblem::none && keys.isEmpty())
+        problem = TKeyStoreProblem::noPrivateKey;
+    if (problem != TKeyStoreProblem::none)
+        throw EKeyStoreError(problem, KeyStoreProblemText(problem, name), store.report);
     return keys;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 // Key stores for signing: creates a store with one key, tests store and key passwords and lists
-// aliases, each by one run of KeyTool.jar judged by the word "Exception" in its output.
+// aliases, each by one run of KeyTool.jar judged by the word "Exception" in its output, and a
+// failed check by the kind the tool names on its line "KeyTool failure: KIND".
 // Passwords reach the tool through its environment, never through its command line.
+
+#include "AppErrors.h"
 
 #include <QHash>
 #include <QObject>
@@ -13,6 +16,36 @@
 
 // Generous: a key is made in seconds, but a loaded machine may take much longer.
 inline constexpr std::chrono::seconds KeyToolTimeout = std::chrono::minutes(5);
+
+// Why a key store cannot be used as asked. A certificate named as the key counts as noSuchAlias:
+// only private keys sign. `failed` is any other failure the tool reported.
+enum class TKeyStoreProblem {
+    none,
+    noStoreFile,
+    notAKeyStore, // also an empty file, other data, a cut-off store, a folder
+    wrongStorePassword,
+    noSuchAlias,
+    noPrivateKey, // nothing to sign with: only certificates, or nothing at all
+    wrongKeyPassword,
+    failed,
+};
+
+// A check's outcome and the tool's whole report, for the details.
+struct TKeyStoreCheck {
+    TKeyStoreProblem problem = TKeyStoreProblem::none;
+    QString report;
+};
+
+// A key store problem the user can act on: the message says which, the details hold the tool's report.
+class EKeyStoreError : public EAppError {
+public:
+    EKeyStoreError(TKeyStoreProblem problem, QString message, QString details)
+        : EAppError(std::move(message), std::move(details)), fProblem(problem) {}
+    TKeyStoreProblem problem() const noexcept { return fProblem; }
+
+private:
+    TKeyStoreProblem fProblem;
+};
 
 class TKeyTool : public QObject {
     Q_OBJECT
@@ -62,8 +95,13 @@ public:
     // store and the key both protected by KeyPassword. Raises EAppError with the tool's output
     // as details.
     void CreateKey(std::stop_token stop = {});
-    // False when the tool reports a failure; raises EAppError when the runtime could not run
-    // the tool at all, so that this never reads as a wrong password.
+    // What is wrong, if anything, with opening the store `name` with `password`, and with its
+    // key `key` and `keypass`. Raise EAppError when the runtime could not run the tool at all,
+    // so that this never reads as a wrong password.
+    TKeyStoreCheck CheckStorePassword(const QString &name, const QString &password, std::stop_token stop = {}) const;
+    TKeyStoreCheck CheckKeyPassword(const QString &name, const QString &password, const QString &key,
+                                    const QString &keypass, std::stop_token stop = {}) const;
+    // The same checks as yes or no.
     bool ValidateStorePassword(const QString &name, const QString &password, std::stop_token stop = {}) const;
     bool ValidateKeyPassword(const QString &name, const QString &password, const QString &key,
                              const QString &keypass, std::stop_token stop = {}) const;
@@ -71,7 +109,8 @@ public:
     // appends whatever lines with commas the error text holds: validate the password first.
     void GetKeyList(const QString &name, const QString &password, QStringList *keys,
                     std::stop_token stop = {}) const;
-    // The store's aliases; raises EAppError when the store cannot be read.
+    // The aliases of the store's private keys, the ones that can sign. Raises EKeyStoreError
+    // for a problem the tool named or a store without private keys, EAppError for any other.
     QStringList ListKeys(const QString &name, const QString &password, std::stop_token stop = {}) const;
 
 private:
@@ -99,3 +138,13 @@ private:
 bool KeyToolReportsFailure(const QString &output);
 // Appends the text before the first comma of each line; lines without a comma are headers.
 void ParseKeyList(const QString &output, QStringList *keys);
+// The aliases of the listed private keys: entry lines that end with "PrivateKeyEntry,".
+QStringList ParseSigningKeys(const QString &output);
+// The problem the output reports: the tool's "KeyTool failure:" line, else `failed` for any
+// other failure, else none.
+TKeyStoreProblem KeyToolProblem(const QString &output);
+
+// What the user is told about `problem` with the store `store`: what is wrong and what to do.
+// `alias` and `keys` (the store's private keys) name the key asked for and the ones there are.
+QString KeyStoreProblemText(TKeyStoreProblem problem, const QString &store, const QString &alias = {},
+                            const QStringList &keys = {});

@@ -15,6 +15,15 @@ TKeyToolResult Answer(bool ok, QStringList keys = {})
     return result;
 }
 
+TKeyToolResult Answer(const TKeyStoreCheck &check)
+{
+    TKeyToolResult result = Answer(check.problem == TKeyStoreProblem::none);
+    result.problem = check.problem;
+    if (!result.ok)
+        result.details = check.report;
+    return result;
+}
+
 // Nothing raised on the worker crosses into the caller's thread: it becomes the result.
 TKeyToolResult Guarded(const std::function<TKeyToolResult(std::stop_token)> &work, std::stop_token stop)
 {
@@ -24,6 +33,10 @@ TKeyToolResult Guarded(const std::function<TKeyToolResult(std::stop_token)> &wor
     } catch (const ECancelled &error) {
         result.message = error.message();
         result.cancelled = true;
+    } catch (const EKeyStoreError &error) {
+        result.message = error.message();
+        result.details = error.details();
+        result.problem = error.problem();
     } catch (const EAppError &error) {
         result.message = error.message();
         result.details = error.details();
@@ -70,7 +83,7 @@ bool TKeyToolJob::startCreate(const TNewKeyStore &store)
 bool TKeyToolJob::startValidateStorePassword(const QString &store, const QString &password)
 {
     return start([store, password](std::stop_token stop) {
-        return Answer(TKeyTool().ValidateStorePassword(store, password, std::move(stop)));
+        return Answer(TKeyTool().CheckStorePassword(store, password, std::move(stop)));
     });
 }
 
@@ -78,7 +91,7 @@ bool TKeyToolJob::startValidateKeyPassword(const QString &store, const QString &
                                            const QString &keyPassword)
 {
     return start([store, password, alias, keyPassword](std::stop_token stop) {
-        return Answer(TKeyTool().ValidateKeyPassword(store, password, alias, keyPassword, std::move(stop)));
+        return Answer(TKeyTool().CheckKeyPassword(store, password, alias, keyPassword, std::move(stop)));
     });
 }
 

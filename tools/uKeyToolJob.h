@@ -3,6 +3,8 @@
 // Key store work off the caller's thread: one TKeyTool operation at a time on a worker thread
 // of the job's own, its outcome handed back as a plain value through one signal.
 
+#include "uKeyTool.h"
+
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -25,12 +27,14 @@ struct TNewKeyStore {
 };
 
 // How one operation ended. A validation that runs but does not pass gives ok false with no
-// message; a message means the tool failed or could not be run at all.
+// message, its problem and the tool's report as details; a message means the operation failed
+// (a listing's problem is set as well) or the tool could not be run at all.
 struct TKeyToolResult {
     bool ok = false;
-    QStringList keys;   // listing: the aliases; creating: the new key's alias
+    QStringList keys;   // listing: the private keys' aliases; creating: the new key's alias
     QString message;
     QString details;    // the tool's or the system's own words
+    TKeyStoreProblem problem = TKeyStoreProblem::none;
     bool cancelled = false;
 };
 Q_DECLARE_METATYPE(TKeyToolResult)

@@ -10,6 +10,12 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
 TJavaCommand JavaCommand;
 
 TCommand TJavaCommand::For(const QString &jarName, const QStringList &toolArguments, TJavaWork work) const
@@ -118,6 +124,24 @@ TWaitEnd WaitForEnd(QProcess &process, const TRunLimits &limits)
     return TWaitEnd::finished;
 }
 
+// A tool never outlives the program: killed or crashed, the program takes its tools along, so
+// that no signer goes on writing beside a destination nobody will finish. The kernel sends the
+// signal when the starting thread ends; RunAndCapture's thread waits for the tool, so only the
+// program's death ends it early.
+void EndWithProgram(QProcess &process)
+{
+#ifdef Q_OS_LINUX
+    const pid_t program = ::getpid();
+    process.setChildProcessModifier([program] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != program) // the program died before the signal was set
+            ::_exit(127);
+    });
+#else
+    Q_UNUSED(process);
+#endif
+}
+
 // A Java tool is named by its archive, any other by its program file.
 QString ToolName(const TCommand &command)
 {
@@ -145,6 +169,7 @@ void RunAndCapture(const TCommand &command, quint32 &exitCode, const QString &wo
             environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);
     }
+    EndWithProgram(process);
     process.start(command.program, command.arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(-1))
         throw EAppError(QStringLiteral("Cannot start \"%1\": %2").arg(command.program, process.errorString()));

@@ -78,6 +78,8 @@ TEST(CommandLineMessages, EachCommandLineGetsItsStatusAndMessage)
         {"--name Book --new-keystore --owner CN=Test --keystore file.txt/new.key tiny.png", pw, 1,
          {"new.key could not be made", "folder", "--verbose"}},
         {"--name Book --keystore nothere.key tiny.png", pw, 2, {"no key store at", "nothere.key", "--new-keystore"}},
+        {"--name Book --keystore broken.png --check tiny.png", pw, 1, {"broken.png is not a key store", "--keystore FILE"}},
+        {"--name Book --keystore empty --check tiny.png", pw, 1, {"empty is not a key store", "--keystore FILE"}},
         // A newer APK of the same app is not replaced without --force.
         {"--name Book --keystore books.key --version-code 2 -o higher.apk tiny.png", pw, 2,
          {"higher.apk holds version 5 of com.zenvo.image.book", "higher version code than 2", "--version-code 6", "--force"}},
@@ -98,7 +100,8 @@ TEST(CommandLineMessages, EachCommandLineGetsItsStatusAndMessage)
         {"--name Book --keystore books.key --check tiny.png", "", 1, {"--storepass-file", "TESSALY_STORE_PASSWORD"}},
         {"--name Book --keystore books.key --storepass-file pw.txt --check tiny.png", "", 0, {"Ready to build"}},
         {"--name Book --keystore books.key --storepass-file wrong.txt --check tiny.png", "", 1, {"password of the key store", "not right"}},
-        {"--name Book --keystore books.key --check tiny.png", "not-the-password", 1, {"password of the key store", "not right"}},
+        {"--name Book --keystore books.key --check tiny.png", "not-the-password", 1,
+         {"password of the key store", "not right", "--storepass-file FILE"}},
         {"--name Book --keystore books.key --keypass-file wrong.txt --check tiny.png", pw, 1,
          {"password of the key \"books\" is not right", "--keypass-file"}},
         {"--name Book --keystore books.key --storepass-file none.txt --check tiny.png", "", 1, {"none.txt cannot be read"}},

@@ -110,6 +110,7 @@ TEST_F(WizardTest, OpensExistingStoresByTheirOwnKeyOrByTheAliasList)
     }
 }
 
+// Each wrong password names what it belongs to, with the key tool's report as details.
 TEST_F(WizardTest, WrongPasswordsKeepThePageAndWriteNothing)
 {
     TfrmPublish &w = Show();
@@ -121,11 +122,12 @@ TEST_F(WizardTest, WrongPasswordsKeepThePageAndWriteNothing)
     QTest::keyClick(w.SelectKeystore->edtPassword, Qt::Key_Return);
     EXPECT_FALSE(w.isBusy()) << "Enter does nothing while Next is disabled";
 
-    fPrompts->answers << pbOk;
     OpenStore(sBooksStore, QStringLiteral("wrong password"));
     EXPECT_EQ(Page(), pgSelectKeystore);
-    ASSERT_EQ(fPrompts->asked.size(), 1);
-    EXPECT_EQ(fPrompts->asked.last().text, LangText(lang::lsWrongPassword));
+    ASSERT_EQ(fPrompts->errors.size(), 1);
+    EXPECT_EQ(fPrompts->errors.last(), LangFormat(lang::lsWrongStorePassword, {sBooksStore}));
+    EXPECT_TRUE(fPrompts->errorDetails.last().contains(QStringLiteral("KeyTool failure: wrong-store-password")))
+        << fPrompts->errorDetails.last().toStdString();
     EXPECT_EQ(fPrompts->asked.last().icon, TPromptIcon::error);
     EXPECT_TRUE(UserConfig().keyStorePath().isEmpty());
     EXPECT_TRUE(UserConfig().keyStorePassword().isEmpty());
@@ -136,12 +138,50 @@ TEST_F(WizardTest, WrongPasswordsKeepThePageAndWriteNothing)
     EXPECT_EQ(UserConfig().keyStorePath(), ShelfStore()) << "an accepted store is remembered";
     EXPECT_EQ(UserConfig().keyStorePassword(), ShelfPassword);
     w.SelectKey->edtKeyPassword->setText(QStringLiteral("not the key's"));
-    fPrompts->answers << pbOk;
     w.btnNext->click();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Page(), pgSelectKey);
-    ASSERT_EQ(fPrompts->asked.size(), 2);
-    EXPECT_EQ(fPrompts->asked.last().text, LangText(lang::lsWrongPassword));
+    ASSERT_EQ(fPrompts->errors.size(), 2);
+    EXPECT_EQ(fPrompts->errors.last(), LangFormat(lang::lsWrongKeyPassword, {QStringLiteral("first")}));
+    EXPECT_TRUE(fPrompts->errorDetails.last().contains(QStringLiteral("KeyTool failure: wrong-key-password")));
+}
+
+// A file that is no key store, or a store with nothing to sign with, is refused on page 0 with
+// its own message; the wizard does not offer it again.
+TEST_F(WizardTest, StoresThatCannotSignAreRefusedWithTheirReason)
+{
+    const QString random = fTemp.write(QStringLiteral("random.key"), QByteArray(3000, '\x5a') + "\x01\x02");
+    const QString certificate = fTemp.file(QStringLiteral("first.cer"));
+    const QString certificates = fTemp.file(QStringLiteral("certificates.p12"));
+    const QString keytool = GetExeFolder() + QStringLiteral("jre/bin/keytool");
+    RunTool(keytool, {QStringLiteral("-exportcert"), QStringLiteral("-keystore"), ShelfStore(), QStringLiteral("-storepass"),
+                      ShelfPassword, QStringLiteral("-alias"), QStringLiteral("first"), QStringLiteral("-file"), certificate});
+    const QString imported = RunTool(
+        keytool, {QStringLiteral("-importcert"), QStringLiteral("-noprompt"), QStringLiteral("-storetype"),
+                  QStringLiteral("PKCS12"), QStringLiteral("-keystore"), certificates, QStringLiteral("-storepass"),
+                  ShelfPassword, QStringLiteral("-alias"), QStringLiteral("first"), QStringLiteral("-file"), certificate});
+    ASSERT_TRUE(QFileInfo(certificates).isFile()) << imported.toStdString();
+    const struct {
+        QString store;
+        QString message;
+        const char *details; // the key tool's report: its failure, or the listing
+    } cases[] = {
+        {random, LangFormat(lang::lsNotAKeyStore, {random}), "KeyTool failure: not-a-key-store"},
+        {certificates, LangFormat(lang::lsKeyStoreNoKeys, {certificates}), "first, "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.store.toStdString());
+        fPrompts->errors.clear();
+        fPrompts->errorDetails.clear();
+        Show();
+        OpenStore(c.store, ShelfPassword);
+        EXPECT_EQ(Page(), pgSelectKeystore);
+        ASSERT_EQ(fPrompts->errors.size(), 1);
+        EXPECT_EQ(fPrompts->errors[0], c.message);
+        EXPECT_TRUE(fPrompts->errorDetails[0].contains(QString::fromUtf8(c.details)))
+            << fPrompts->errorDetails[0].toStdString();
+        EXPECT_TRUE(UserConfig().keyStorePath().isEmpty());
+    }
 }
 
 // A key tool failure shows its short message with the tool's words as details and keeps page 2;

@@ -227,3 +227,18 @@ TEST_F(ProjectFile, MovedPicturesAreFoundBesideTheProject)
     EXPECT_EQ(ResolveProjectPicture(project, QStringLiteral("photo.jpg")), beside);
     EXPECT_EQ(ResolveProjectPicture(project, QStringLiteral("sub/deep.jpg")), below);
 }
+
+TEST_F(ProjectFile, TheIconDestinationAndKeyStoreCountFromTheProjectsFolder)
+{
+    const QString folder = fTemp.file(QStringLiteral("book"));
+    const QString icon = fTemp.write(QStringLiteral("book/art/icon.png"), "x");
+    TProjectData project;
+    project.ApplicationIcon = QStringLiteral("art/icon.png");
+    project.apkPath = QStringLiteral("../apps/book.apk");
+    project.keyStorePath = QStringLiteral("/keys/books.key");
+    ResolveProjectPaths(folder + QStringLiteral("/p.xml"), project);
+    EXPECT_EQ(project.ApplicationIcon, icon);
+    EXPECT_EQ(project.apkPath, fTemp.file(QStringLiteral("apps/book.apk")));
+    EXPECT_EQ(project.keyStorePath, QStringLiteral("/keys/books.key"));
+    EXPECT_EQ(project.newKeyStorePath, QString());
+}

@@ -1,7 +1,9 @@
+#include "AppErrors.h"
 #include "BookFixture.h"
 #include "PictureFixtures.h"
 #include "TestSupport.h"
 #include "uBookPicture.h"
+#include "uLangIds.h"
 
 #include <QImageWriter>
 #include <QPainter>
@@ -160,7 +162,6 @@ TEST_F(KeepJpeg, EdgeBlocksThatCannotTurnAreTrimmed)
 
 TEST_F(KeepJpeg, PicturesAJpegCannotKeepBecomePng)
 {
-    const QByteArray jpeg = Jpeg(Detailed(48, 32));
     const struct {
         const char *what;
         QByteArray bytes;
@@ -168,7 +169,6 @@ TEST_F(KeepJpeg, PicturesAJpegCannotKeepBecomePng)
         {"CMYK", CmykJpeg(48, 32)},
         {"PNG", Encoded(Detailed(48, 32), "png")},
         {"GIF", ReadAll(QStringLiteral(TESSALY_TEST_DATA_DIR "/blue-40x40.gif"))},
-        {"JPEG cut short", jpeg.left(jpeg.size() - 40)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,5 +179,37 @@ TEST_F(KeepJpeg, PicturesAJpegCannotKeepBecomePng)
         EXPECT_EQ(keptName, QStringLiteral("images0.png"));
         EXPECT_EQ(keptBytes, fBytes);
         EXPECT_FALSE(kept.isNull());
+    }
+}
+
+// A decoder fills the missing part of a file cut short with grey and carries on; the book must
+// not. What follows a complete picture (a camera's second picture, padding) is no fault.
+TEST_F(KeepJpeg, AJpegCutShortIsRefusedNamingItWhatFollowsAWholeOneIsNot)
+{
+    const QByteArray jpeg = Jpeg(Detailed(96, 64), true);
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        bool refused;
+    } cases[] = {
+        {"cut in its header", jpeg.left(scan - 10), true},
+        {"cut in its scans", jpeg.left(scan + (jpeg.size() - scan) / 3), true},
+        {"no end marker only", jpeg.chopped(2), true},
+        {"whole, with a second picture and data after it", WithMetadata(jpeg, 6), false},
+    };
+    for (const auto &c : cases) {
+        for (const TBookPictureOptions &options : {TBookPictureOptions{}, TBookPictureOptions{true, 0, true},
+                                                   TBookPictureOptions{false, 48, false}}) {
+            SCOPED_TRACE(std::string(c.what) + (options.keepJpeg ? ", kept" : "") + (options.maxSide ? ", smaller" : ""));
+            const QString path = fTemp.write(QStringLiteral("photo.jpg"), c.bytes);
+            try {
+                MakeBookPicture(path, 0, fTemp.path(), options);
+                EXPECT_FALSE(c.refused);
+            } catch (const EAppError &error) {
+                EXPECT_TRUE(c.refused);
+                EXPECT_EQ(error.message(), LangFormat(lang::lsPictureCutShort, {path}));
+            }
+        }
     }
 }

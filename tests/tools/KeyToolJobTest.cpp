@@ -84,8 +84,11 @@ TEST_F(KeyToolJobTest, CreatesThenListsWithEachResultSentOnceOnTheCallersThread)
     EXPECT_EQ(threads, (QList<QThread *>{QThread::currentThread(), QThread::currentThread()}));
 }
 
+// A check that does not pass is an answer with its problem; a listing or creation that fails is a
+// failure with a message. Either way the tool's report is the details.
 TEST_F(KeyToolJobTest, WrongPasswordsAreAnswersAndAnUnreadableStoreIsAFailure)
 {
+    using enum TKeyStoreProblem;
     const QString store = MakeStore();
     const QString alias = QStringLiteral("made");
     const QString wrong = QStringLiteral("not the password");
@@ -93,16 +96,18 @@ TEST_F(KeyToolJobTest, WrongPasswordsAreAnswersAndAnUnreadableStoreIsAFailure)
         const char *what;
         std::function<bool(TKeyToolJob &)> start;
         bool ok;
-        int message; // 0: none
+        TKeyStoreProblem problem;
+        QString message;
     } cases[] = {
-        {"store password", [&](TKeyToolJob &j) { return j.startValidateStorePassword(store, Password); }, true, 0},
-        {"wrong store password", [&](TKeyToolJob &j) { return j.startValidateStorePassword(store, wrong); }, false, 0},
+        {"store password", [&](TKeyToolJob &j) { return j.startValidateStorePassword(store, Password); }, true, none, {}},
+        {"wrong store password", [&](TKeyToolJob &j) { return j.startValidateStorePassword(store, wrong); }, false,
+         wrongStorePassword, {}},
         {"key password", [&](TKeyToolJob &j) { return j.startValidateKeyPassword(store, Password, alias, Password); },
-         true, 0},
+         true, none, {}},
         {"wrong key password", [&](TKeyToolJob &j) { return j.startValidateKeyPassword(store, Password, alias, wrong); },
-         false, 0},
+         false, wrongKeyPassword, {}},
         {"list with a wrong password", [&](TKeyToolJob &j) { return j.startListKeys(store, wrong); }, false,
-         lang::lsKeyToolReadFailed},
+         wrongStorePassword, LangFormat(lang::lsWrongStorePassword, {store})},
         {"create over an existing alias",
          [&](TKeyToolJob &j) {
              TNewKeyStore again;
@@ -111,15 +116,16 @@ TEST_F(KeyToolJobTest, WrongPasswordsAreAnswersAndAnUnreadableStoreIsAFailure)
              again.creatorName = QStringLiteral("Ann");
              return j.startCreate(again);
          },
-         false, lang::lsKeyToolCreateFailed},
+         false, none, LangText(lang::lsKeyToolCreateFailed)},
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(c.start(fJob)) << c.what;
         const TKeyToolResult result = NextResult(fSpy);
         EXPECT_EQ(result.ok, c.ok) << c.what;
         EXPECT_FALSE(result.cancelled) << c.what;
-        EXPECT_EQ(result.message, c.message ? LangText(c.message) : QString()) << c.what;
-        EXPECT_EQ(result.details.contains(QStringLiteral("Exception")), c.message != 0) << c.what;
+        EXPECT_EQ(result.problem, c.problem) << c.what;
+        EXPECT_EQ(result.message, c.message) << c.what;
+        EXPECT_EQ(result.details.contains(QStringLiteral("Exception")), !c.ok) << c.what;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -50,6 +51,24 @@ void MakeJksStore(const QString &path, const QString &alias)
                 QStringLiteral("-validity"), QStringLiteral("30"), QStringLiteral("-dname"), QStringLiteral("CN=Old Key"),
                 QStringLiteral("-storepass:env"), QStringLiteral("S"), QStringLiteral("-keypass:env"), QStringLiteral("K")},
                {{QStringLiteral("S"), JksStorePassword}, {QStringLiteral("K"), JksKeyPassword}});
+}
+
+// A copy of `store` cut to half its length, as an interrupted copy leaves it.
+QString TruncatedCopy(const QString &store, const QString &path)
+{
+    QByteArray bytes = testsupport::ReadAll(store);
+    bytes.truncate(bytes.size() / 2);
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return path;
+}
+
+QByteArray RandomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
 }
 
 } // namespace
@@ -118,6 +137,29 @@ protected:
         return sJksStore;
     }
 
+    // The certificate of Tool()'s key as "cert", made by the JDK's own tool: into a new
+    // PKCS12 store, with StorePassword, and into a copy of JksStore().
+    static void MakeCertificateStores(const QString &certificateOnly, const QString &mixed)
+    {
+        const QString certificate = sFolder->file(QStringLiteral("key.cer"));
+        const QHash<QString, QString> passwords = {{QStringLiteral("S"), StorePassword},
+                                                   {QStringLiteral("J"), JksStorePassword}};
+        RunJdkTool(QStringLiteral("keytool"),
+                   {QStringLiteral("-exportcert"), QStringLiteral("-keystore"), Tool().KeyPath(), QStringLiteral("-alias"),
+                    Tool().KeyName(), QStringLiteral("-storepass:env"), QStringLiteral("S"), QStringLiteral("-file"),
+                    certificate},
+                   passwords);
+        ASSERT_TRUE(QFile::copy(JksStore(), mixed));
+        for (const auto &[store, type, password] :
+             {std::tuple{certificateOnly, "PKCS12", "S"}, std::tuple{mixed, "JKS", "J"}})
+            RunJdkTool(QStringLiteral("keytool"),
+                       {QStringLiteral("-importcert"), QStringLiteral("-noprompt"), QStringLiteral("-storetype"),
+                        QString::fromLatin1(type), QStringLiteral("-keystore"), store, QStringLiteral("-alias"),
+                        QStringLiteral("cert"), QStringLiteral("-file"), certificate, QStringLiteral("-storepass:env"),
+                        QString::fromLatin1(password)},
+                       passwords);
+    }
+
     static inline std::unique_ptr<testsupport::TempFolder> sFolder;
     static inline std::unique_ptr<TKeyTool> sTool;
     static inline QString sUnicodeStore;
@@ -163,6 +205,76 @@ TEST_F(KeyToolTest, ValidationsTellRightFromWrong)
         const bool valid = c.alias.isEmpty() ? Tool().ValidateStorePassword(c.store, c.password)
                                              : Tool().ValidateKeyPassword(c.store, c.password, c.alias, c.keypass);
         EXPECT_EQ(valid, c.expected) << c.what;
+    }
+}
+
+// Every way a store or key can be wrong comes back as its own problem, named by the tool itself.
+TEST_F(KeyToolTest, ChecksTellWhatIsWrongWithTheStoreOrKey)
+{
+    using enum TKeyStoreProblem;
+    const QString store = Tool().KeyPath();
+    const QString alias = Tool().KeyName();
+    const QString certificates = sFolder->file(QStringLiteral("certificates.p12"));
+    const QString mixed = sFolder->file(QStringLiteral("mixed.jks"));
+    MakeCertificateStores(certificates, mixed);
+    const QString empty = sFolder->write(QStringLiteral("empty.key"), {});
+    const QString random = sFolder->write(QStringLiteral("random.key"), RandomBytes(4096));
+    const QString truncated = TruncatedCopy(store, sFolder->file(QStringLiteral("truncated.p12")));
+    const QString folder = sFolder->file(QStringLiteral("folder.key"));
+    QDir().mkpath(folder);
+    const struct {
+        const char *what;
+        QString store, password, alias, keypass; // no alias: the store password alone is checked
+        TKeyStoreProblem problem;
+    } cases[] = {
+        {"a good store", store, StorePassword, {}, {}, none},
+        {"a good key", store, StorePassword, alias, StorePassword, none},
+        {"no file", store + QStringLiteral(".gone"), StorePassword, {}, {}, noStoreFile},
+        {"an empty file", empty, StorePassword, {}, {}, notAKeyStore},
+        {"random bytes", random, StorePassword, {}, {}, notAKeyStore},
+        {"a truncated PKCS12 store", truncated, StorePassword, {}, {}, notAKeyStore},
+        {"a folder", folder, StorePassword, {}, {}, notAKeyStore},
+        {"a folder, asked for a key", folder, StorePassword, alias, StorePassword, notAKeyStore},
+        {"wrong store password", store, StorePassword + QStringLiteral("x"), {}, {}, wrongStorePassword},
+        {"wrong store password, asked for a key", store, QStringLiteral("wrong pass"), alias, StorePassword,
+         wrongStorePassword},
+        {"JKS, wrong store password", JksStore(), StorePassword, {}, {}, wrongStorePassword},
+        {"no such alias", store, StorePassword, QStringLiteral("other"), StorePassword, noSuchAlias},
+        {"a certificate asked for as the key", certificates, StorePassword, QStringLiteral("cert"), StorePassword,
+         noSuchAlias},
+        {"wrong key password", store, StorePassword, alias, QStringLiteral("pa ss \"word\" 2"), wrongKeyPassword},
+        {"JKS, the store's password for the key's", JksStore(), JksStorePassword, QStringLiteral("alpha"),
+         JksStorePassword, wrongKeyPassword},
+        {"a certificate-only store opens", certificates, StorePassword, {}, {}, none},
+    };
+    for (const auto &c : cases) {
+        const TKeyStoreCheck check = c.alias.isEmpty()
+                                         ? Tool().CheckStorePassword(c.store, c.password)
+                                         : Tool().CheckKeyPassword(c.store, c.password, c.alias, c.keypass);
+        EXPECT_EQ(check.problem, c.problem) << c.what << "\n" << check.report.toStdString();
+        EXPECT_EQ(check.report.contains(QStringLiteral("KeyTool failure: ")), c.problem != none) << c.what;
+    }
+
+    // Only private keys are listed, and a store without any is refused.
+    EXPECT_EQ(Tool().ListKeys(mixed, JksStorePassword), QStringList({QStringLiteral("alpha"), QStringLiteral("beta")}));
+    const struct {
+        const char *what;
+        QString store, password;
+        TKeyStoreProblem problem;
+    } refused[] = {
+        {"certificates only", certificates, StorePassword, noPrivateKey},
+        {"random bytes", random, StorePassword, notAKeyStore},
+        {"wrong store password", store, QStringLiteral("wrong pass"), wrongStorePassword},
+    };
+    for (const auto &r : refused) {
+        try {
+            Tool().ListKeys(r.store, r.password);
+            ADD_FAILURE() << r.what << ": listed";
+        } catch (const EKeyStoreError &e) {
+            EXPECT_EQ(e.problem(), r.problem) << r.what;
+            EXPECT_EQ(e.message(), KeyStoreProblemText(r.problem, r.store)) << r.what;
+            EXPECT_FALSE(e.details().isEmpty()) << r.what;
+        }
     }
 }
 
@@ -284,4 +396,34 @@ TEST(KeyToolOutput, OnlyTheCapitalisedWordCountsAsFailure)
     };
     for (const auto &c : cases)
         EXPECT_EQ(KeyToolReportsFailure(QString::fromUtf8(c.output)), c.failure) << c.output;
+}
+
+TEST(KeyToolOutput, TheProblemIsReadFromTheToolsOwnLine)
+{
+    using enum TKeyStoreProblem;
+    const struct {
+        const char *output;
+        TKeyStoreProblem problem;
+    } cases[] = {
+        {"Keystore type: PKCS12\nmykey, 1 Jan 2027, PrivateKeyEntry,\n", none},
+        {"", none},
+        {"KeyTool error: java.lang.Exception: Alias <x> does not exist\r\nKeyTool failure: no-such-alias\r\n", noSuchAlias},
+        {"KeyTool error: java.lang.Exception: x\nKeyTool failure: not-a-private-key\n", noSuchAlias},
+        {"KeyTool error: java.lang.Exception: x\nKeyTool failure: wrong-key-password", wrongKeyPassword},
+        {"KeyTool error: java.lang.Exception: x\nKeyTool failure: something-new\n", failed},
+        {"KeyTool error: java.lang.Exception: Keystore was tampered with, or password was incorrect\n", failed},
+        {"Error: Unable to access jarfile KeyTool.jar\n", failed},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KeyToolProblem(QString::fromUtf8(c.output)), c.problem) << c.output;
+}
+
+TEST(KeyToolOutput, AnUnknownAliasNamesTheKeysThereAre)
+{
+    const QString store = QStringLiteral("/k/books.key");
+    const QString withKeys = KeyStoreProblemText(TKeyStoreProblem::noSuchAlias, store, QStringLiteral("nope"),
+                                                 {QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(withKeys, LangFormat(lang::lsKeyNotInStore, {store, QStringLiteral("nope"), QStringLiteral("a, b")}));
+    EXPECT_EQ(KeyStoreProblemText(TKeyStoreProblem::noSuchAlias, store, QStringLiteral("nope")),
+              LangFormat(lang::lsKeyStoreNoKeys, {store}));
 }

@@ -106,16 +106,17 @@ final class Commands {
 
         KeyStore store = StoreFile.load(path, storePassword);
         if (!store.containsAlias(alias)) {
-            throw new Exception("Alias <" + alias + "> does not exist");
+            throw new Failure(Failure.Kind.NO_SUCH_ALIAS, "Alias <" + alias + "> does not exist");
         }
         if (!store.isKeyEntry(alias)) {
-            throw new Exception("Alias <" + alias + "> holds no key, only a certificate");
+            throw new Failure(Failure.Kind.NOT_A_PRIVATE_KEY, "Alias <" + alias + "> holds no key, only a certificate");
         }
         Key key;
         try {
             key = store.getKey(alias, keyPassword);
         } catch (UnrecoverableKeyException e) {
-            throw new Exception("Cannot recover key: the key password of <" + alias + "> is wrong", e);
+            throw new Failure(Failure.Kind.WRONG_KEY_PASSWORD,
+                    "Cannot recover key: the key password of <" + alias + "> is wrong", e);
         }
         if (Arrays.equals(keyPassword, newPassword)) {
             return;

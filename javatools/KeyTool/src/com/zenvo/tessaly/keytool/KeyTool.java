@@ -7,7 +7,8 @@ import java.nio.charset.StandardCharsets;
 
 /**
  * Creates key stores, lists their entries and checks key passwords. It never reads standard
- * input; every failure prints one line that holds the word "Exception" and says what was wrong.
+ * input; every failure prints one line that holds the word "Exception" and says what was wrong,
+ * then the line "KeyTool failure: KIND" that names the kind of failure for the calling program.
  */
 public final class KeyTool {
     private KeyTool() {
@@ -30,8 +31,9 @@ public final class KeyTool {
                     break;
             }
         } catch (Exception e) {
-            String text = e.toString();
+            String text = e instanceof Failure ? e.getMessage() : e.toString();
             out.println("KeyTool error: " + (text.contains("Exception") ? text : "java.lang.Exception: " + text));
+            out.println("KeyTool failure: " + Failure.kindOf(e).word);
             exitCode = 1;
         }
         out.flush();

@@ -8,16 +8,24 @@ import java.nio.file.StandardCopyOption;
 import java.security.KeyStore;
 import java.security.KeyStoreException;
 import java.security.UnrecoverableKeyException;
-import java.util.Locale;
+import java.security.cert.CertificateException;
 
 /** Reads a key store file of any type the platform knows (PKCS12, JKS, ...) and saves it safely. */
 final class StoreFile {
     private StoreFile() {
     }
 
+    /**
+     * The platform marks a wrong password by an UnrecoverableKeyException as the cause of the
+     * IOException; any other failure to read an existing file means it is no key store or a
+     * damaged one (an empty file, other data, a cut-off copy).
+     */
     static KeyStore load(Path path, char[] password) throws Exception {
         if (!Files.exists(path)) {
-            throw new Exception("Keystore file does not exist: " + path);
+            throw new Failure(Failure.Kind.NO_STORE_FILE, "Keystore file does not exist: " + path);
+        }
+        if (Files.isDirectory(path)) {
+            throw new Failure(Failure.Kind.NOT_A_KEY_STORE, path + " is a folder, not a key store file");
         }
         if (!Files.isRegularFile(path) || !Files.isReadable(path)) {
             throw new Exception("Keystore file cannot be read: " + path);
@@ -25,13 +33,18 @@ final class StoreFile {
         try {
             return KeyStore.getInstance(path.toFile(), password);
         } catch (KeyStoreException e) {
-            throw new Exception(path + " is not a key store of a known type such as PKCS12 or JKS", e);
+            throw new Failure(Failure.Kind.NOT_A_KEY_STORE,
+                    path + " is not a key store of a known type such as PKCS12 or JKS: " + e.getMessage(), e);
         } catch (IOException e) {
-            if (e.getCause() instanceof UnrecoverableKeyException
-                    || String.valueOf(e.getMessage()).toLowerCase(Locale.ROOT).contains("password")) {
-                throw new Exception("Keystore was tampered with, or password was incorrect", e);
+            if (e.getCause() instanceof UnrecoverableKeyException) {
+                throw new Failure(Failure.Kind.WRONG_STORE_PASSWORD,
+                        "Keystore was tampered with, or password was incorrect: " + e.getMessage(), e);
             }
-            throw new Exception("Cannot read the key store " + path + ": " + e.getMessage(), e);
+            throw new Failure(Failure.Kind.NOT_A_KEY_STORE,
+                    "The key store " + path + " is damaged or incomplete: " + e, e);
+        } catch (CertificateException e) {
+            throw new Failure(Failure.Kind.NOT_A_KEY_STORE,
+                    "The key store " + path + " holds a damaged certificate: " + e.getMessage(), e);
         }
     }
 
