@@ -58,11 +58,21 @@ void CheckOwnFolder(const QString &folder)
 
 #endif
 
+// The user's cache folder. A relative XDG_CACHE_HOME is to be ignored, by the rules of the base
+// folders, or the work folder would land wherever the build happens to run.
+QString CacheFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || QDir::isAbsolutePath(cache))
+        return cache;
+    return QDir::homePath() + QStringLiteral("/.cache");
+}
+
 } // namespace
 
 QString PrivateWorkFolder()
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString cache = CacheFolder();
     const QString folder = QDir::cleanPath(cache + QStringLiteral("/zenvo/Tessaly"));
     if (cache.isEmpty() || !QDir::isAbsolutePath(folder))
         Unusable(folder, QStringLiteral("the user has no cache folder"));

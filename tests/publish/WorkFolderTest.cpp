@@ -57,6 +57,16 @@ TEST_F(WorkFolderTest, AFreshFolderAndEveryFolderOnTheWayAreOwnerOnly)
     EXPECT_EQ(PrivateWorkFolder(), workFolder() + QLatin1Char('/')); // a second call finds it fine
 }
 
+// A relative cache folder would put the work folder wherever the build happens to run.
+TEST_F(WorkFolderTest, ARelativeCacheFolderIsNeverUsed)
+{
+    qputenv("XDG_CACHE_HOME", "relative/cache");
+    const QString folder = PrivateWorkFolder();
+    EXPECT_TRUE(QDir::isAbsolutePath(folder)) << folder.toStdString();
+    EXPECT_FALSE(folder.contains(QStringLiteral("relative/cache"))) << folder.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("relative")));
+}
+
 TEST_F(WorkFolderTest, AnOpenFolderOfOursIsTightened)
 {
     ASSERT_TRUE(QDir().mkpath(workFolder()));
