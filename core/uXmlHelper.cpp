@@ -18,7 +18,11 @@ QString WithoutCdataMarkers(QString value)
 {
     static const QRegularExpression markers(QStringLiteral("<!\\[CDATA\\[|\\]\\]>"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return value.remove(markers);
+    // Removing one marker can join the text around it into a new one ("<![CD<![CDATA[ATA["),
+    // which the next save would remove: repeat until none is left.
+    while (value.contains(markers))
+        value.remove(markers);
+    return value;
 }
 
 } // namespace
@@ -96,9 +100,9 @@ QDomElement TXmlHelper::AddNodeWithValue(QDomNode node, const QString &nodeKey, 
 
 void TXmlHelper::AddValue(QDomNode node, const QString &value)
 {
-    // A CDATA section cannot hold its own closing marker; such a value goes in as escaped
-    // text, which reads back the same and keeps the file well-formed.
-    if (value.contains(QStringLiteral("]]>")))
+    // A CDATA section cannot hold its own closing marker, and a carriage return in it reads back
+    // as a line feed; such a value goes in as escaped text, which reads back the same.
+    if (value.contains(QStringLiteral("]]>")) || value.contains(QLatin1Char('\r')))
         node.appendChild(fXmlDoc.createTextNode(value));
     else
         node.appendChild(fXmlDoc.createCDATASection(value));

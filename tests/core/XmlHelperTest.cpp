@@ -63,7 +63,8 @@ TEST(XmlHelper, CdataMarkersAreRemovedFromNodeValues)
     const struct {
         const char *value;
         const char *stored;
-    } cases[] = {{"a]]>b", "ab"}, {"<![cdata[x", "x"}, {"<![CDATA[y]]>", "y"}, {"plain", "plain"}};
+    } cases[] = {{"a]]>b", "ab"}, {"<![cdata[x", "x"}, {"<![CDATA[y]]>", "y"}, {"plain", "plain"},
+                 {"<![CD<![CDATA[ATA[z]]]]>>", "z"}, {"line\r\nbreak\r", "line\r\nbreak\r"}};
     for (const auto &c : cases) {
         TempFolder temp;
         const QString path = temp.file(QStringLiteral("v.xml"));

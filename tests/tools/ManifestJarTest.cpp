@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -334,6 +335,21 @@ TEST_F(ManifestJarTest, FailuresNameTheirCauseAndWriteNothing)
              QFile::copy(r.work + QStringLiteral("AndroidManifest.xml"), r.staging + QStringLiteral("resources.arsc"));
          },
          "resources.arsc is damaged"},
+        {"root element named with control characters, quoted escaped", &TTemplates::utf16,
+         [](TRun &r, const TTemplate &) {
+             QFile manifest(r.work + QStringLiteral("AndroidManifest.xml"));
+             manifest.open(QIODevice::ReadWrite);
+             QByteArray bytes = manifest.readAll();
+             // A UTF-16 pool string: its length, its units and a 0 unit.
+             const auto pooled = [](const QString &text) {
+                 return QByteArray(1, char(text.size())) + QByteArray(1, '\0')
+                        + QByteArray(reinterpret_cast<const char *>(text.utf16()), 2 * text.size()) + QByteArray(2, '\0');
+             };
+             bytes.replace(pooled(QStringLiteral("manifest")), pooled(QString::fromUtf16(u"\x00\x1b[2J\x07\x85\x202e", 8)));
+             manifest.seek(0);
+             manifest.write(bytes);
+         },
+         "its root element is <\\u0000\\u001B[2J\\u0007\\u0085\\u202E>, not <manifest>"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,6 +362,8 @@ TEST_F(ManifestJarTest, FailuresNameTheirCauseAndWriteNothing)
             expected.replace(QStringLiteral("%%1").arg(i), run.arguments.value(i));
         const ToolRun tool = run.go();
         EXPECT_TRUE(tool.output.startsWith(QStringLiteral("ManifestException: "))) << tool.output.toStdString();
+        static const QRegularExpression unprintable(QStringLiteral("[\\x00-\\x08\\x0b-\\x1f\\x7f-\\x9f\\x{202e}]"));
+        EXPECT_FALSE(tool.output.contains(unprintable)) << tool.output.toStdString();
         EXPECT_TRUE(tool.output.contains(expected)) << tool.output.toStdString() << "\nexpected: " << expected.toStdString();
         EXPECT_EQ(tool.exitCode, 1u);
         EXPECT_FALSE(QFileInfo::exists(run.staging + QStringLiteral("AndroidManifest.xml")));

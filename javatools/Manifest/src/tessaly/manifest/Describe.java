@@ -26,11 +26,7 @@ final class Describe {
             }
         }
         for (int i = 0; i < document.pool.size(); i++) {
-            out.println(i + "\t" + escape(document.pool.get(i)));
+            out.println(i + "\t" + Printable.of(document.pool.get(i)));
         }
-    }
-
-    private static String escape(String text) {
-        return text.replace("\\", "\\\\").replace("\t", "\\t").replace("\r", "\\r").replace("\n", "\\n");
     }
 }

@@ -34,7 +34,8 @@ import java.util.regex.Pattern;
  * lists a compiled manifest for building index tables: "encoding", "resourceMap", "versionCode"
  * (the byte offset of its 32-bit value) and one line per role with its string index, each as
  * name TAB value; then one line per pool string as index TAB text, with backslash, tab, carriage
- * return and line feed written as \\, \t, \r and \n.
+ * return and line feed written as \\, \t, \r and \n and other control characters as \\uXXXX.
+ * Failure messages are escaped the same way, since they may quote texts of a damaged file.
  */
 public final class Manifest {
     private static final String MANIFEST = "AndroidManifest.xml";
@@ -65,7 +66,8 @@ public final class Manifest {
     }
 
     private static void fail(String message) {
-        OUT.println("ManifestException: " + message);
+        // Names and texts in a message may come from a damaged file: no raw control bytes reach the caller.
+        OUT.println("ManifestException: " + Printable.of(message));
         System.exit(1);
     }
 
