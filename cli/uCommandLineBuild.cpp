@@ -14,16 +14,38 @@
 #include "uProcess.h"
 
 #include <QEventLoop>
+#include <QTimer>
+#include <future>
 
 namespace {
 
-// Runs the build job to its end; Ctrl+C cancels it, and the job cleans up before it ends.
-TBuildResult RunBuild(const TBuildInput &input, const TConsole &console)
+// Runs the build job to its end; Ctrl+C cancels it, and the job cleans up before it ends. With
+// `keyCheck`, the key store is checked while the build runs: a key that turns out unusable
+// cancels the build, and the check's message, which says what is wrong, is the one raised.
+TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, std::future<void> *keyCheck = nullptr)
 {
     TBuildJob job;
     TInterruptWatcher interrupt;
     QEventLoop loop;
     TBuildResult result;
+    std::exception_ptr keyFailure;
+    const auto settleKeyCheck = [&] {
+        if (!keyCheck || !keyCheck->valid())
+            return;
+        try {
+            keyCheck->get();
+        } catch (...) {
+            keyFailure = std::current_exception();
+            job.cancel();
+        }
+    };
+    QTimer keyCheckPoll;
+    QObject::connect(&keyCheckPoll, &QTimer::timeout, [&] {
+        if (keyCheck && keyCheck->valid() && keyCheck->wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            settleKeyCheck();
+    });
+    if (keyCheck)
+        keyCheckPoll.start(20);
     QObject::connect(&interrupt, &TInterruptWatcher::interrupted, &job, &TBuildJob::cancel);
     QObject::connect(&job, &TBuildJob::message, [&console](const QString &text) { console.progress(text); });
     QObject::connect(&job, &TBuildJob::pictureProgress, [&console](int done, int total) {
@@ -35,7 +57,17 @@ TBuildResult RunBuild(const TBuildInput &input, const TConsole &console)
     });
     job.start(input);
     loop.exec();
+    settleKeyCheck();
+    if (keyFailure)
+        std::rethrow_exception(keyFailure);
     return result;
+}
+
+// With the key named, opening the key store needs nothing from the build, and the build's
+// signer waits for its archive anyway: both run at once.
+bool ChecksKeyBesideBuild(const TBuildRequest &request)
+{
+    return !request.newKeystore && !request.check && !request.alias.isEmpty();
 }
 
 // Makes or opens the key store; returns the alias of the key that signs.
@@ -55,13 +87,22 @@ int Build(const TBuildRequest &request, const TConsole &console)
     for (const QString &note : plan.notes)
         console.note(note);
     const TPasswords passwords = GetPasswords(request);
-    const QString alias = PrepareKeyStore(request, plan, passwords, console);
-    console.timing(QStringLiteral("The key store is ready."));
-    if (request.check) {
-        PrintLine(stdout, PlanSummary(plan, alias));
-        return 0;
+    TBuildResult result;
+    if (ChecksKeyBesideBuild(request)) {
+        std::future<void> keyCheck = std::async(std::launch::async, [&] {
+            OpenKeyStore(plan.keystore, request.alias, passwords, console);
+            console.timing(QStringLiteral("The key store is ready."));
+        });
+        result = RunBuild(BuildInputOf(plan, request.alias, passwords.store, passwords.key), console, &keyCheck);
+    } else {
+        const QString alias = PrepareKeyStore(request, plan, passwords, console);
+        console.timing(QStringLiteral("The key store is ready."));
+        if (request.check) {
+            PrintLine(stdout, PlanSummary(plan, alias));
+            return 0;
+        }
+        result = RunBuild(BuildInputOf(plan, alias, passwords.store, passwords.key), console);
     }
-    const TBuildResult result = RunBuild(BuildInputOf(plan, alias, passwords.store, passwords.key), console);
     if (result.cancelled) {
         PrintLine(stderr, result.message);
         return 130;

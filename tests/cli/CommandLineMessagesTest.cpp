@@ -60,6 +60,13 @@ TEST(CommandLineMessages, EachCommandLineGetsItsStatusAndMessage)
         // The key: a wrong alias names the store's keys; without one the only key signs, and says so.
         {"--name Book --keystore books.key --alias nope --check tiny.png", pw, 1, {"no key named \"nope\"", "Its keys: books", "--alias"}},
         {"--name Book --keystore books.key --check tiny.png", pw, 0, {"Signing with the key \"books\"", "Ready to build"}},
+        // A named key is checked while the book is built; a check that fails stops the build and is the message.
+        {"--name Book --keystore books.key --alias nope -o keyfail.apk tiny.png", pw, 1, {"no key named \"nope\"", "Its keys: books"}},
+        {"--name Book --keystore books.key --alias books -o keyfail.apk tiny.png", "not-the-password", 1,
+         {"password of the key store", "not right"}},
+        {"--name Book --keystore books.key --alias books --keypass-file wrong.txt -o keyfail.apk tiny.png", pw, 1,
+         {"password of the key \"books\" is not right"}},
+        {"--name Book --keystore books.key --alias books -v -o keyed.apk tiny.png", pw, 0, {"s] The key store is ready.", "keyed.apk"}},
         // A folder or a picture without --name.
         {"mixed", pw, 2, {"mixed is a folder", "--name NAME mixed"}},
         {"tiny.png", pw, 2, {"tiny.png is a picture", "--name NAME"}},
@@ -126,4 +133,5 @@ TEST(CommandLineMessages, EachCommandLineGetsItsStatusAndMessage)
     }
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("n.key")))) << "no refused line makes a key store";
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("higher.apk"))));
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("keyfail.apk"))));
 }
