@@ -99,6 +99,11 @@ QString OpenKeyStore(const QString &store, const QString &requestedAlias, const 
                      const TConsole &console)
 {
     const TKeyTool tool;
+    // A named key that opens needs no listing: one run of the key tool instead of two. Any
+    // failure takes the long way, which says exactly what is wrong.
+    if (!requestedAlias.isEmpty() &&
+        tool.CheckKeyPassword(store, passwords.store, requestedAlias, passwords.key).problem == TKeyStoreProblem::none)
+        return requestedAlias;
     QStringList keys;
     try {
         keys = tool.ListKeys(store, passwords.store);
