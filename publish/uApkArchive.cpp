@@ -25,6 +25,30 @@ constexpr quint16 Utf8NamesFlag = 1 << 11;
 constexpr quint16 MethodStored = 0, MethodDeflated = 8;
 constexpr qint64 FilePiece = qint64(4) << 20;
 
+
+QByteArray Deflated(const QByteArray &data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return done ? out : QByteArray();
+}
+
+bool Ascii(const QByteArray &name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](char c) { return quint8(c) < 0x80; });
+}
+
+} // namespace
+
 class TRecord {
 public:
     TRecord &u16(quint16 value)
@@ -51,29 +75,6 @@ public:
 private:
     QByteArray fBytes;
 };
-
-QByteArray Deflated(const QByteArray &data)
-{
-    z_stream stream{};
-    if (deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return done ? out : QByteArray();
-}
-
-bool Ascii(const QByteArray &name)
-{
-    return std::all_of(name.cbegin(), name.cend(), [](char c) { return quint8(c) < 0x80; });
-}
-
-} // namespace
 
 bool IsStoredEntry(const QString &name)
 {
@@ -201,23 +202,26 @@ void TApkArchive::append(TEntry entry, qint64 size, const std::function<void()> 
         const int padding = int((Alignment - (unpadded + AlignmentFieldSize) % Alignment) % Alignment);
         extra = TRecord().u16(AlignmentFieldId).u16(quint16(2 + padding)).u16(Alignment).bytes() + QByteArray(padding, '\0');
     }
-    const TRecord header = TRecord()
-                               .u32(LocalSignature)
-                               .u16(entry.method == MethodDeflated || entry.folder ? 20 : 10)
-                               .u16(Ascii(entry.name) ? 0 : Utf8NamesFlag)
-                               .u16(entry.method)
-                               .u16(fTime)
-                               .u16(fDate)
-                               .u32(entry.crc)
-                               .u32(entry.compressedSize)
-                               .u32(entry.size)
-                               .u16(quint16(entry.name.size()))
-                               .u16(quint16(extra.size()))
-                               .raw(entry.name)
-                               .raw(extra);
+    TRecord header;
+    header.u32(LocalSignature);
+    Describe(header, entry).u16(quint16(extra.size())).raw(entry.name).raw(extra);
     write(header.bytes().constData(), header.bytes().size());
     writeData();
     fEntries.push_back(std::move(entry));
+}
+
+// What the local and the central header both say of an entry, up to its name's length.
+TRecord &TApkArchive::Describe(TRecord &record, const TEntry &entry) const
+{
+    return record.u16(entry.method == MethodDeflated || entry.folder ? 20 : 10)
+        .u16(Ascii(entry.name) ? 0 : Utf8NamesFlag)
+        .u16(entry.method)
+        .u16(fTime)
+        .u16(fDate)
+        .u32(entry.crc)
+        .u32(entry.compressedSize)
+        .u32(entry.size)
+        .u16(quint16(entry.name.size()));
 }
 
 void TApkArchive::finish()
@@ -228,17 +232,8 @@ void TApkArchive::finish()
     for (const TEntry &entry : fEntries) {
         // Made on Unix, so that the permissions below are read: rw-r--r-- files, rwxr-xr-x folders.
         const quint32 attributes = entry.folder ? (040755u << 16 | 0x10) : 0100644u << 16;
-        central.u32(CentralSignature)
-            .u16(0x0314)
-            .u16(entry.method == MethodDeflated || entry.folder ? 20 : 10)
-            .u16(Ascii(entry.name) ? 0 : Utf8NamesFlag)
-            .u16(entry.method)
-            .u16(fTime)
-            .u16(fDate)
-            .u32(entry.crc)
-            .u32(entry.compressedSize)
-            .u32(entry.size)
-            .u16(quint16(entry.name.size()))
+        central.u32(CentralSignature).u16(0x0314);
+        Describe(central, entry)
             .u16(0)
             .u16(0)
             .u16(0)

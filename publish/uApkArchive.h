@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+class TRecord;
+
 class TApkArchive {
 public:
     // Creates the archive, replacing a file of that name; raises EAppError when it cannot.
@@ -46,6 +48,7 @@ private:
     void append(TEntry entry, const QByteArray &data);
     // Writes the entry's local header, then has `writeData` write its `size` bytes.
     void append(TEntry entry, qint64 size, const std::function<void()> &writeData);
+    TRecord &Describe(TRecord &record, const TEntry &entry) const;
     void write(const char *data, qint64 size);
     [[noreturn]] void fail(const QString &reason) const;
 

@@ -174,7 +174,8 @@ void TPublish::Build(const QString &staging, const QString &publishId)
         throw EAppError(LangText(lang::lsBuildCopyResourcesFailed));
     CheckStop();
     QDir().mkpath(QFileInfo(fInput.publishInfo.destPath).absolutePath());
-    fIntermediate = IntermediateArchivePath(fInput.publishInfo.destPath, BuildWorkFolder(), QDir(staging).dirName());
+    const QFileInfo stagingFolder(QDir::cleanPath(staging));
+    fIntermediate = IntermediateArchivePath(fInput.publishInfo.destPath, stagingFolder.absolutePath(), stagingFolder.fileName());
     const QString ready = fIntermediate + QStringLiteral(".ready");
     std::stop_source abandon; // ends the tools when the build ends early
     const std::stop_callback forward(fStop, [&] { abandon.request_stop(); });
