@@ -1,6 +1,5 @@
 #include "uPreview.h"
 
-#include "AppErrors.h"
 #include "uLangIds.h"
 #include "uPictureReader.h"
 #include "uZoom.h"
@@ -44,40 +43,39 @@ TPreview::TPreview(QWidget *parent) : QGraphicsView(parent)
 
 TPreview::~TPreview()
 {
-    // The worker reports to this object until it ends.
-    fPool.clear();
-    fPool.waitForDone();
+    // Each job waits for its own worker, while the pool they run on still stands.
+    qDeleteAll(findChildren<TDecodeJob *>(Qt::FindDirectChildrenOnly));
 }
 
 void TPreview::showPicture(const QString &path)
 {
     fPath = path;
     fLoading = true;
-    fPool.clear();
-    const quint64 ticket = ++fTicket;
-    fPool.start([this, ticket, path] {
-        QImage image;
-        QString message;
-        try {
-            image = TPictureReader(path).read();
-        } catch (const EAppError &error) {
-            message = error.message();
-        } catch (const std::exception &error) {
-            message = LangFormat(lang::lsBuildNotAPicture, {path, QString::fromLocal8Bit(error.what())});
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, ticket, image = std::move(image), message]() mutable {
-                OnDecoded(ticket, std::move(image), message);
-            },
-            Qt::QueuedConnection);
+    DropDecode();
+    fDecode = new TDecodeJob(this, &fPool);
+    fDecode->setUnexpectedWording(
+        [path](const QString &what) { return LangFormat(lang::lsBuildNotAPicture, {path, what}); });
+    connect(fDecode, &TJobBase::finished, this, [this, job = fDecode] { OnDecoded(job); });
+    fDecode->start([path](const TJobContext &context) {
+        TDecodedPicture decoded;
+        if (context.stop.stop_requested())
+            return decoded;
+        decoded.image = TPictureReader(path).read();
+        decoded.ok = true;
+        return decoded;
     });
+}
+
+void TPreview::DropDecode()
+{
+    if (fDecode)
+        fDecode->retire();
+    fDecode = nullptr;
 }
 
 void TPreview::clearPicture()
 {
-    fPool.clear();
-    ++fTicket;
+    DropDecode();
     fLoading = false;
     fPath.clear();
     SetPixmap({});
@@ -86,11 +84,15 @@ void TPreview::clearPicture()
 
 QSize TPreview::pictureSize() const { return fItem->pixmap().size(); }
 
-void TPreview::OnDecoded(quint64 ticket, QImage image, const QString &message)
+void TPreview::OnDecoded(TDecodeJob *job)
 {
-    if (ticket != fTicket)
-        return;
+    fDecode = nullptr;
+    job->deleteLater();
     fLoading = false;
+    // Taken from the job, the pixels are not copied: a 50-megapixel photo is 200 MB.
+    TDecodedPicture decoded = job->takeOutcome();
+    QImage image = std::move(decoded.image);
+    const QString &message = decoded.message;
     // A null picture is the failure; the message may be empty without a language table.
     if (image.isNull()) {
         SetPixmap({});
@@ -102,7 +104,6 @@ void TPreview::OnDecoded(quint64 ticket, QImage image, const QString &message)
         return;
     }
     fMessage->hide();
-    // Handed over, the pixels are not copied: a 50-megapixel photo is 200 MB.
     SetPixmap(QPixmap::fromImage(std::move(image)));
     horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
     verticalScrollBar()->setValue(verticalScrollBar()->minimum());

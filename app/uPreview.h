@@ -3,6 +3,8 @@
 // The preview: one picture file, decoded off the user-interface thread, shown with a zoom
 // percentage (100 is the actual size) and moved by hand or zoomed into by a dragged rectangle.
 
+#include "uJob.h"
+
 #include <QGraphicsView>
 #include <QImage>
 #include <QPixmap>
@@ -51,14 +53,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void OnDecoded(quint64 ticket, QImage image, const QString &message);
+    struct TDecodedPicture : TOutcome {
+        QImage image;
+    };
+    using TDecodeJob = TJob<TDecodedPicture>;
+
+    void OnDecoded(TDecodeJob *job);
+    void DropDecode();
     void SetPixmap(const QPixmap &pixmap);
     int ScrollBarExtent() const;
 
     QGraphicsPixmapItem *fItem;
     QLabel *fMessage;
     QThreadPool fPool;
-    quint64 fTicket = 0; // the newest request; older results are dropped
+    TDecodeJob *fDecode = nullptr; // the newest request; older ones are retired
     bool fLoading = false;
     QString fPath;
     double fZoom = 100;

@@ -5,6 +5,7 @@
 #include "uFrmInputString.h"
 #include "uImageInfoPool.h"
 #include "uImageStrip.h"
+#include "uJob.h"
 #include "uLangIds.h"
 #include "uMainState.h"
 #include "uPreview.h"
@@ -18,8 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QtConcurrent>
 
 namespace {
 
@@ -278,30 +277,24 @@ bool TProjectController::ImportProjectFrom(const QString &archive)
 void TProjectController::RunInBackground(const std::function<void()> &work, const std::function<void()> &done)
 {
     emit busyChanged(true);
-    auto *watcher = new QFutureWatcher<TOutcome>(this);
-    connect(watcher, &QFutureWatcher<TOutcome>::finished, this, [this, watcher, done] {
-        const TOutcome outcome = watcher->result();
-        watcher->deleteLater();
+    auto *job = new TJob<TOutcome>(this);
+    connect(job, &TJobBase::finished, this, [this, job, done] {
+        const TOutcome outcome = job->outcome();
+        job->deleteLater();
         emit busyChanged(false);
         try {
-            if (!outcome.message.isEmpty())
+            if (!outcome.ok)
                 throw EAppError(outcome.message, outcome.details);
             done();
         } catch (...) {
             ReportCurrentException();
         }
-        emit archiveWorkFinished(outcome.message.isEmpty());
+        emit archiveWorkFinished(outcome.ok);
     });
-    watcher->setFuture(QtConcurrent::run([work]() -> TOutcome {
-        try {
-            work();
-            return {};
-        } catch (const EAppError &error) {
-            return {error.message(), error.details()};
-        } catch (const std::exception &error) {
-            return {QString::fromLocal8Bit(error.what()), {}};
-        }
-    }));
+    job->start([work](const TJobContext &) {
+        work();
+        return TOutcome::Succeeded();
+    });
 }
 
 void TProjectController::ExportProject()

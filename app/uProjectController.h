@@ -56,10 +56,6 @@ signals:
     void archiveWorkFinished(bool ok);
 
 private:
-    struct TOutcome {
-        QString message; // empty: done
-        QString details;
-    };
     // Runs `work` off the user-interface thread; `done` follows on this thread unless it failed.
     void RunInBackground(const std::function<void()> &work, const std::function<void()> &done);
     void SetProjectPath(const QString &path);

@@ -1,46 +1,59 @@
 #include "uThumbnailLoader.h"
 
-#include "AppErrors.h"
 #include "uLangIds.h"
 #include "uPictureReader.h"
 
 #include <QThread>
 #include <algorithm>
 
-TThumbnailLoader::TThumbnailLoader(QSize bounds, QObject *parent) : QObject(parent), fBounds(bounds)
+namespace {
+
+// Shared by all loaders and outliving them: each decode's job waits for its own worker.
+QThreadPool *DecodePool()
 {
-    fPool.setMaxThreadCount(std::max(QThread::idealThreadCount(), 2));
+    static QThreadPool *const pool = [] {
+        static QThreadPool shared;
+        shared.setMaxThreadCount(std::max(QThread::idealThreadCount(), 2));
+        return &shared;
+    }();
+    return pool;
+}
+
+} // namespace
+
+TThumbnailLoader::TThumbnailLoader(QSize bounds, QObject *parent, TDecode decode)
+    : QObject(parent), fBounds(bounds), fDecode(std::move(decode))
+{
+    if (!fDecode)
+        fDecode = [](const QString &path, QSize size) { return TPictureReader(path).read(size); };
 }
 
 TThumbnailLoader::~TThumbnailLoader()
 {
-    // The workers use this object until they end.
-    cancelAll();
-    fPool.waitForDone();
+    // Stopped all at once, no decode begins while the jobs are deleted; each waits for its own.
+    const QList<TDecodeJob *> jobs = findChildren<TDecodeJob *>(Qt::FindDirectChildrenOnly);
+    for (TDecodeJob *job : jobs)
+        job->cancel();
+    qDeleteAll(jobs);
 }
 
 void TThumbnailLoader::request(quint64 id, const QString &path)
 {
-    if (const TCancelFlag old = fPending.take(id))
-        old->store(true);
-    const auto flag = std::make_shared<std::atomic_bool>(false);
-    fPending.insert(id, flag);
+    if (TDecodeJob *old = fPending.take(id))
+        old->retire();
+    auto *job = new TDecodeJob(this, DecodePool());
+    job->setUnexpectedWording(
+        [path](const QString &what) { return LangFormat(lang::lsBuildNotAPicture, {path, what}); });
+    connect(job, &TJobBase::finished, this, [this, id, job] { Finish(id, job); });
+    fPending.insert(id, job);
     fBatchOpen = true;
-    fPool.start([this, id, path, flag, bounds = fBounds] {
-        if (flag->load())
-            return;
-        QImage image;
-        QString message;
-        try {
-            image = TPictureReader(path).read(bounds);
-        } catch (const EAppError &error) {
-            message = error.message();
-        } catch (const std::exception &error) {
-            message = LangFormat(lang::lsBuildNotAPicture, {path, QString::fromLocal8Bit(error.what())});
-        }
-        QMetaObject::invokeMethod(
-            this, [this, id, flag, image, message] { Finish(id, flag, image, message); },
-            Qt::QueuedConnection);
+    job->start([path, bounds = fBounds, decode = fDecode](const TJobContext &context) {
+        TThumbnail thumbnail;
+        if (context.stop.stop_requested())
+            return thumbnail;
+        thumbnail.image = decode(path, bounds);
+        thumbnail.ok = !thumbnail.image.isNull();
+        return thumbnail;
     });
     ReportLater();
 }
@@ -48,35 +61,32 @@ void TThumbnailLoader::request(quint64 id, const QString &path)
 void TThumbnailLoader::cancel(const QList<quint64> &ids)
 {
     for (const quint64 id : ids) {
-        if (const TCancelFlag flag = fPending.take(id))
-            flag->store(true);
+        if (TDecodeJob *job = fPending.take(id))
+            job->retire();
     }
     ReportLater();
 }
 
 void TThumbnailLoader::cancelAll()
 {
-    fPool.clear();
-    for (const TCancelFlag &flag : std::as_const(fPending))
-        flag->store(true);
+    for (TDecodeJob *job : std::as_const(fPending))
+        job->retire();
     fPending.clear();
     fDone = 0;
     ReportLater();
 }
 
-void TThumbnailLoader::Finish(quint64 id, const TCancelFlag &flag, const QImage &image, const QString &message)
+void TThumbnailLoader::Finish(quint64 id, TDecodeJob *job)
 {
-    // A result of a cancelled or repeated request has no place any more.
-    const auto pending = fPending.constFind(id);
-    if (pending == fPending.cend() || pending.value() != flag)
-        return;
-    fPending.erase(pending);
+    fPending.remove(id);
     ++fDone;
+    const TThumbnail &thumbnail = job->outcome();
     // A null picture is the failure; the message may be empty without a language table.
-    if (!image.isNull())
-        emit decoded(id, image);
+    if (!thumbnail.image.isNull())
+        emit decoded(id, thumbnail.image);
     else
-        emit failed(id, message);
+        emit failed(id, thumbnail.message);
+    job->deleteLater();
     ReportLater();
 }
 

@@ -3,21 +3,26 @@
 // Decodes thumbnails on a thread pool of its own, each picture read directly at the reduced
 // size, and hands the results to the thread that owns the loader. Free of widgets.
 
+#include "uJob.h"
+
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QSize>
 #include <QString>
-#include <QThreadPool>
-#include <atomic>
-#include <memory>
+#include <functional>
 
 class TThumbnailLoader : public QObject {
     Q_OBJECT
 public:
-    // Pictures are read to fit within `bounds`, never larger.
-    explicit TThumbnailLoader(QSize bounds, QObject *parent = nullptr);
+    // Reads `path` to fit within `bounds`; raises EAppError for what is no picture.
+    using TDecode = std::function<QImage(const QString &path, QSize bounds)>;
+
+    // Pictures are read to fit within `bounds`, never larger; `decode` replaces the picture
+    // reader.
+    explicit TThumbnailLoader(QSize bounds, QObject *parent = nullptr, TDecode decode = {});
+    // Waits for the decodes that are running; those not yet begun never begin.
     ~TThumbnailLoader() override;
 
     QSize bounds() const { return fBounds; }
@@ -37,15 +42,18 @@ signals:
     void idle();
 
 private:
-    using TCancelFlag = std::shared_ptr<std::atomic_bool>;
+    struct TThumbnail : TOutcome {
+        QImage image;
+    };
+    using TDecodeJob = TJob<TThumbnail>;
 
-    void Finish(quint64 id, const TCancelFlag &flag, const QImage &image, const QString &message);
+    void Finish(quint64 id, TDecodeJob *job);
     void ReportLater();
     void Report();
 
     QSize fBounds;
-    QThreadPool fPool;
-    QHash<quint64, TCancelFlag> fPending;
+    TDecode fDecode;
+    QHash<quint64, TDecodeJob *> fPending; // children of the loader, as are retired jobs
     int fDone = 0;
     bool fBatchOpen = false;
     bool fReportQueued = false;

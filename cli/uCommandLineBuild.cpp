@@ -9,43 +9,36 @@
 #include "uCommandLineWording.h"
 #include "uConsole.h"
 #include "uInterrupt.h"
+#include "uJob.h"
 #include "uKeyStoreAccess.h"
 #include "uLanguage.h"
 #include "uProcess.h"
 
 #include <QEventLoop>
-#include <QTimer>
-#include <future>
 
 namespace {
 
 // Runs the build job to its end; Ctrl+C cancels it, and the job cleans up before it ends. With
 // `keyCheck`, the key store is checked while the build runs: a key that turns out unusable
 // cancels the build, and the check's message, which says what is wrong, is the one raised.
-TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, std::future<void> *keyCheck = nullptr)
+TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, TJob<TOutcome> *keyCheck = nullptr)
 {
     TBuildJob job;
     TInterruptWatcher interrupt;
     QEventLoop loop;
     TBuildResult result;
-    std::exception_ptr keyFailure;
-    const auto settleKeyCheck = [&] {
-        if (!keyCheck || !keyCheck->valid())
-            return;
-        try {
-            keyCheck->get();
-        } catch (...) {
-            keyFailure = std::current_exception();
-            job.cancel();
-        }
+    bool built = false;
+    const auto quitWhenBothEnded = [&] {
+        if (built && !(keyCheck && keyCheck->isRunning()))
+            loop.quit();
     };
-    QTimer keyCheckPoll;
-    QObject::connect(&keyCheckPoll, &QTimer::timeout, [&] {
-        if (keyCheck && keyCheck->valid() && keyCheck->wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            settleKeyCheck();
-    });
-    if (keyCheck)
-        keyCheckPoll.start(20);
+    if (keyCheck) {
+        QObject::connect(keyCheck, &TJobBase::finished, &loop, [&] {
+            if (!keyCheck->outcome().ok)
+                job.cancel();
+            quitWhenBothEnded();
+        });
+    }
     QObject::connect(&interrupt, &TInterruptWatcher::interrupted, &job, &TBuildJob::cancel);
     QObject::connect(&job, &TBuildJob::message, [&console](const QString &text) { console.progress(text); });
     QObject::connect(&job, &TBuildJob::pictureProgress, [&console](int done, int total) {
@@ -53,13 +46,13 @@ TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, std::fu
     });
     QObject::connect(&job, &TBuildJob::finished, &loop, [&](const TBuildResult &finished) {
         result = finished;
-        loop.quit();
+        built = true;
+        quitWhenBothEnded();
     });
     job.start(input);
     loop.exec();
-    settleKeyCheck();
-    if (keyFailure)
-        std::rethrow_exception(keyFailure);
+    if (keyCheck && !keyCheck->outcome().ok)
+        throw EAppError(keyCheck->outcome().message, keyCheck->outcome().details);
     return result;
 }
 
@@ -89,9 +82,11 @@ int Build(const TBuildRequest &request, const TConsole &console)
     const TPasswords passwords = GetPasswords(request);
     TBuildResult result;
     if (ChecksKeyBesideBuild(request)) {
-        std::future<void> keyCheck = std::async(std::launch::async, [&] {
+        TJob<TOutcome> keyCheck;
+        keyCheck.start([&](const TJobContext &) {
             OpenKeyStore(plan.keystore, request.alias, passwords, console);
             console.timing(QStringLiteral("The key store is ready."));
+            return TOutcome::Succeeded();
         });
         result = RunBuild(BuildInputOf(plan, request.alias, passwords.store, passwords.key), console, &keyCheck);
     } else {

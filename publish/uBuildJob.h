@@ -4,35 +4,27 @@
 // cancelled at any moment. Signals reach receivers on their own threads, in the order sent;
 // `finished` comes last, exactly once per started build.
 
+#include "uJob.h"
 #include "uPublish.h"
 
 #include <QMetaType>
 #include <QObject>
-#include <QThreadPool>
-#include <atomic>
-#include <stop_token>
 
-struct TBuildResult {
-    bool ok = false;
-    bool cancelled = false;
+struct TBuildResult : TOutcome {
     QString apkPath;
     QString certificateSha256; // colon-separated upper-case hex pairs
-    QString message;           // what failed and what to do; empty on success
-    QString details;           // a tool's raw output, when a tool failed
 };
 
 class TBuildJob : public QObject {
     Q_OBJECT
 public:
     explicit TBuildJob(QObject *parent = nullptr);
-    // Cancels a running build and waits for it to end.
-    ~TBuildJob() override;
 
     // Starts a build of `input`; false, and nothing started, while another build runs.
     bool start(TBuildInput input);
     // Asks the running build to stop; it ends with a cancelled result and its work removed.
-    void cancel();
-    bool isRunning() const { return fRunning.load(); }
+    void cancel() { fJob.cancel(); }
+    bool isRunning() const { return fJob.isRunning(); }
 
 signals:
     void message(const QString &text);
@@ -40,11 +32,8 @@ signals:
     void finished(const TBuildResult &result);
 
 private:
-    TBuildResult Run(const TBuildInput &input, std::stop_token stop);
-
-    QThreadPool fPool;
-    std::stop_source fStop;
-    std::atomic<bool> fRunning{false};
+    // Declared last: destroyed first, it waits for a running build while the rest still stands.
+    TJob<TBuildResult> fJob;
 };
 
 Q_DECLARE_METATYPE(TBuildResult)

@@ -3,8 +3,6 @@
 #include "AppErrors.h"
 #include "uKeyTool.h"
 
-#include <exception>
-
 namespace {
 
 TKeyToolResult Answer(bool ok, QStringList keys = {})
@@ -21,28 +19,6 @@ TKeyToolResult Answer(const TKeyStoreCheck &check)
     result.problem = check.problem;
     if (!result.ok)
         result.details = check.report;
-    return result;
-}
-
-// Nothing raised on the worker crosses into the caller's thread: it becomes the result.
-TKeyToolResult Guarded(const std::function<TKeyToolResult(std::stop_token)> &work, std::stop_token stop)
-{
-    TKeyToolResult result;
-    try {
-        return work(std::move(stop));
-    } catch (const ECancelled &error) {
-        result.message = error.message();
-        result.cancelled = true;
-    } catch (const EKeyStoreError &error) {
-        result.message = error.message();
-        result.details = error.details();
-        result.problem = error.problem();
-    } catch (const EAppError &error) {
-        result.message = error.message();
-        result.details = error.details();
-    } catch (const std::exception &error) {
-        result.message = QString::fromLocal8Bit(error.what());
-    }
     return result;
 }
 
@@ -66,13 +42,7 @@ TKeyToolResult Create(const TNewKeyStore &store, std::stop_token stop)
 
 TKeyToolJob::TKeyToolJob(QObject *parent) : QObject(parent)
 {
-    fPool.setMaxThreadCount(1);
-}
-
-TKeyToolJob::~TKeyToolJob()
-{
-    cancel();
-    fPool.waitForDone();
+    connect(&fJob, &TJobBase::finished, this, [this] { emit finished(fJob.outcome()); });
 }
 
 bool TKeyToolJob::startCreate(const TNewKeyStore &store)
@@ -102,25 +72,18 @@ bool TKeyToolJob::startListKeys(const QString &store, const QString &password)
     });
 }
 
-void TKeyToolJob::cancel() { fStop.request_stop(); }
-
-bool TKeyToolJob::start(TWork work)
+// A key store problem stays readable as a value beside the message.
+bool TKeyToolJob::start(const std::function<TKeyToolResult(std::stop_token)> &work)
 {
-    if (fRunning)
-        return false;
-    fRunning = true;
-    fStop = std::stop_source();
-    fPool.start([this, work = std::move(work), stop = fStop.get_token()] {
-        const TKeyToolResult result = Guarded(work, stop);
-        // Handed to the job's own thread, where the running flag lives; the destructor waits
-        // for this worker, and an event left for a destroyed job is dropped with it.
-        QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
+    return fJob.start([work](const TJobContext &context) {
+        try {
+            return work(context.stop);
+        } catch (const EKeyStoreError &error) {
+            TKeyToolResult result;
+            result.message = error.message();
+            result.details = error.details();
+            result.problem = error.problem();
+            return result;
+        }
     });
-    return true;
-}
-
-void TKeyToolJob::finish(const TKeyToolResult &result)
-{
-    fRunning = false;
-    emit finished(result);
 }

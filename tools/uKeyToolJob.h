@@ -3,15 +3,13 @@
 // Key store work off the caller's thread: one TKeyTool operation at a time on a worker thread
 // of the job's own, its outcome handed back as a plain value through one signal.
 
+#include "uJob.h"
 #include "uKeyTool.h"
 
 #include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
-#include <functional>
-#include <stop_token>
 
 // What TKeyTool's properties hold for creating a store.
 struct TNewKeyStore {
@@ -29,21 +27,17 @@ struct TNewKeyStore {
 // How one operation ended. A validation that runs but does not pass gives ok false with no
 // message, its problem and the tool's report as details; a message means the operation failed
 // (a listing's problem is set as well) or the tool could not be run at all.
-struct TKeyToolResult {
-    bool ok = false;
-    QStringList keys;   // listing: the private keys' aliases; creating: the new key's alias
-    QString message;
-    QString details;    // the tool's or the system's own words
+struct TKeyToolResult : TOutcome {
+    QStringList keys; // listing: the private keys' aliases; creating: the new key's alias
     TKeyStoreProblem problem = TKeyStoreProblem::none;
-    bool cancelled = false;
 };
 Q_DECLARE_METATYPE(TKeyToolResult)
 
 class TKeyToolJob : public QObject {
     Q_OBJECT
 public:
+    // Destroyed, it cancels the running operation and waits for its end.
     explicit TKeyToolJob(QObject *parent = nullptr);
-    ~TKeyToolJob() override; // cancels the running operation and waits for its end
 
     // Each start returns false, and does nothing, while an operation runs.
     bool startCreate(const TNewKeyStore &store);
@@ -52,20 +46,16 @@ public:
                                   const QString &keyPassword);
     bool startListKeys(const QString &store, const QString &password);
 
-    void cancel();
+    void cancel() { fJob.cancel(); }
     // True from a start until `finished` is emitted.
-    bool isRunning() const { return fRunning; }
+    bool isRunning() const { return fJob.isRunning(); }
 
 signals:
     // Emitted once per start, on the job's thread and never from within a start.
     void finished(const TKeyToolResult &result);
 
 private:
-    using TWork = std::function<TKeyToolResult(std::stop_token)>;
-    bool start(TWork work);
-    void finish(const TKeyToolResult &result);
+    bool start(const std::function<TKeyToolResult(std::stop_token)> &work);
 
-    QThreadPool fPool;
-    std::stop_source fStop;
-    bool fRunning = false;
+    TJob<TKeyToolResult> fJob;
 };
