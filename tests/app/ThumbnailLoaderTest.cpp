@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QThread>
+#include <atomic>
 #include <memory>
 
 using namespace testsupport;
@@ -108,14 +109,27 @@ TEST_F(ThumbnailLoader, RepeatedRequestReportsOnlyTheLast)
 
 TEST(ThumbnailLoaderLifetime, DestroyedWhileDecodingWaitsForItsWorkers)
 {
-    TempFolder folder;
-    const QString picture = WritePicture(folder, "p.jpg", 2000, 1500, qRgb(10, 20, 30));
-    auto loader = std::make_unique<TThumbnailLoader>(QSize(150, 180));
+    // Counted apart from the loader, so they can be read once it is gone.
+    const auto begun = std::make_shared<std::atomic_int>(0);
+    const auto running = std::make_shared<std::atomic_int>(0);
+    const auto slowDecode = [begun, running](const QString &, QSize) {
+        ++*begun;
+        ++*running;
+        QThread::msleep(300);
+        --*running;
+        return Filled(10, 10, qRgb(10, 20, 30));
+    };
+    auto loader = std::make_unique<TThumbnailLoader>(QSize(150, 180), nullptr, slowDecode);
     QSignalSpy decoded(loader.get(), &TThumbnailLoader::decoded);
     for (quint64 id = 0; id < 20; ++id)
-        loader->request(id, picture);
-    QThread::msleep(20); // some decodes are running
+        loader->request(id, QStringLiteral("p.jpg"));
+    const QDeadlineTimer deadline(30000);
+    while (*begun == 0 && !deadline.hasExpired())
+        QThread::msleep(1);
+    ASSERT_GT(*begun, 0);
+
     loader.reset();
+    EXPECT_EQ(*running, 0) << "the loader was gone while a worker still decoded";
     QTest::qWait(50);
     EXPECT_EQ(decoded.count(), 0);
 }

@@ -6,6 +6,10 @@
 #include "uProcess.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -13,6 +17,25 @@
 namespace {
 
 const QString Password = QStringLiteral("job pass \"1\"");
+
+// The processes this test started and has not yet reaped, by their process ids.
+QStringList ChildProcesses()
+{
+    QStringList children;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The parent's id is the second field after the command name, which may hold blanks.
+        const QString line = QString::fromUtf8(stat.readAll());
+        const QStringList fields = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+        if (fields.size() > 1 && fields.at(1) == self)
+            children << pid;
+    }
+    return children;
+}
 
 // The next result the job sent, waiting for it when none has come yet.
 TKeyToolResult NextResult(QSignalSpy &spy)
@@ -180,6 +203,9 @@ TEST_F(KeyToolJobTest, OneOperationAtATimeAndCancelEndsIt)
 
 TEST_F(KeyToolJobTest, DestroyingARunningJobEndsItsWorkAndSendsNothing)
 {
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/stat")))
+        GTEST_SKIP() << "the child processes are read from /proc";
+    ASSERT_TRUE(ChildProcesses().isEmpty());
     bool sent = false;
     {
         TKeyToolJob job;
@@ -189,7 +215,12 @@ TEST_F(KeyToolJobTest, DestroyingARunningJobEndsItsWorkAndSendsNothing)
         store.keyPassword = Password;
         store.creatorName = QStringLiteral("Ann");
         ASSERT_TRUE(job.startCreate(store));
+        const QDeadlineTimer deadline(30000);
+        while (ChildProcesses().isEmpty() && !deadline.hasExpired())
+            QThread::msleep(1);
+        ASSERT_FALSE(ChildProcesses().isEmpty()) << "the key tool never started";
     }
+    EXPECT_EQ(ChildProcesses(), QStringList()) << "the key tool outlived its job";
     QCoreApplication::processEvents();
     EXPECT_FALSE(sent);
 }
