@@ -1,7 +1,6 @@
 #include "uImageStrip.h"
 
 #include "AppUtils.h"
-#include "uImageInfoPool.h"
 #include "uStripDelegate.h"
 #include "uStripModel.h"
 #include "uThumbnailLoader.h"
@@ -69,7 +68,6 @@ void TImageStrip::appendPictures(const QStringList &paths)
         TStripSlot slot;
         slot.path = path;
         slot.caption = ExtractFileTitle(path);
-        slot.record = GetImageInfoPool().put(std::make_unique<TImageInfo>(path));
         entries << slot;
     }
     const QList<quint64> ids = fModel->append(entries);
@@ -89,11 +87,6 @@ QStringList TImageStrip::paths() const
     for (int row = 0; row < count(); ++row)
         paths << fModel->slotAt(row).path;
     return paths;
-}
-
-TImageInfo *TImageStrip::record(int row) const
-{
-    return row >= 0 && row < count() ? fModel->slotAt(row).record : nullptr;
 }
 
 QString TImageStrip::caption(int row) const

@@ -1,7 +1,8 @@
 #pragma once
 
-// The picture strip: one thumbnail per picture of the project, in the project's order, each
-// carrying its record. Pictures enter at once; their thumbnails are decoded in the background.
+// The picture strip: one thumbnail per picture of the project, in the project's order. Its
+// ordered list is the project's one list of pictures. Pictures enter at once; their thumbnails
+// are decoded in the background.
 
 #include "uStripMoves.h"
 
@@ -13,7 +14,6 @@
 
 class QImage;
 class QListView;
-class TImageInfo;
 class TStripModel;
 class TThumbnailLoader;
 enum class TThumbState;
@@ -23,13 +23,11 @@ class TImageStrip : public QWidget {
 public:
     explicit TImageStrip(QWidget *parent = nullptr);
 
-    // Appends a slot for each path, each with a new record put into the project pool, and
-    // queues the thumbnails. The last appended becomes the only selected and current one.
+    // Appends a slot for each path and queues the thumbnails. The last appended becomes the only selected and current one.
     void appendPictures(const QStringList &paths);
 
     int count() const;
     QStringList paths() const;           // in strip order
-    TImageInfo *record(int row) const;
     QString caption(int row) const;
     TThumbState thumbnailState(int row) const; // row in range
     QList<int> selectedRows() const;     // ascending
@@ -37,8 +35,7 @@ public:
     QString currentPath() const;         // empty when none
 
     void selectAll();
-    // Removes the slots and drops their pending thumbnails. Their records stay in the project
-    // pool, as do all records on clearAll: the pool is the caller's to clear.
+    // Removes the slots and drops their pending thumbnails.
     void removeRows(const QList<int> &rows);
     void clearAll();
     // Moves the selected pictures; they stay selected at their new places.

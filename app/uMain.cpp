@@ -4,7 +4,6 @@
 #include "uFrmInterface.h"
 #include "uFrmPublish.h"
 #include "uFrmSetAndroidSDK.h"
-#include "uImageInfoPool.h"
 #include "uImageSource.h"
 #include "uImageStrip.h"
 #include "uLangIds.h"
@@ -249,10 +248,8 @@ void TfrmMain::Remove()
         Prompts().ask(LangText(lang::lsRemoveSelected), pbYes | pbNo, TPromptIcon::question) != pbYes)
         return;
     iemFiles->removeRows(rows);
-    if (iemFiles->count() == 0) {
+    if (iemFiles->count() == 0)
         fPreviewPanel->preview()->clearPicture();
-        GetImageInfoPool().Clear();
-    }
     SetModified(true);
     UpdateActions();
 }
@@ -264,7 +261,6 @@ void TfrmMain::Clear()
         return;
     iemFiles->clearAll();
     fPreviewPanel->preview()->clearPicture();
-    GetImageInfoPool().Clear();
     SetStatusText({});
     SetModified(true);
     UpdateActions();

@@ -3,7 +3,6 @@
 #include "AppErrors.h"
 #include "AppUtils.h"
 #include "uFrmInputString.h"
-#include "uImageInfoPool.h"
 #include "uImageStrip.h"
 #include "uJob.h"
 #include "uLangIds.h"
@@ -102,15 +101,11 @@ void TProjectController::ClearPictures()
 {
     fStrip.clearAll();
     fPreview.clearPicture();
-    GetImageInfoPool().Clear();
 }
 
 bool TProjectController::SaveProject(const QString &path)
 {
-    QStringList images;
-    for (int row = 0; row < fStrip.count(); ++row)
-        images << fStrip.record(row)->resourceFile();
-    WriteProjectFile(path, FromSettings(UserConfig(), images));
+    WriteProjectFile(path, FromSettings(UserConfig(), fStrip.paths()));
     SetProjectPath(path);
     SetTitle(UserConfig().ApplicationName());
     TRecentProjects::Add(path);

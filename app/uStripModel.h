@@ -1,7 +1,7 @@
 #pragma once
 
 // The slots of the picture strip: one per picture, in the project's order, each with its
-// caption, its record and its thumbnail as far as it is decoded. Free of widgets.
+// caption and its thumbnail as far as it is decoded. Free of widgets.
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -9,15 +9,12 @@
 #include <QPixmap>
 #include <QString>
 
-class TImageInfo;
-
 enum class TThumbState { tsLoading, tsShown, tsFailed };
 
 struct TStripSlot {
     quint64 id = 0;         // stays with the picture through moves
     QString path;
     QString caption;
-    TImageInfo *record = nullptr;
     TThumbState state = TThumbState::tsLoading;
     QPixmap thumbnail;      // at most the thumbnail box, never the whole picture
     QString failure;        // why the picture cannot be shown

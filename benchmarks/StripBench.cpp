@@ -5,7 +5,6 @@
 //   tessaly-strip-bench run FOLDER       adds every JPEG of FOLDER to a strip, offscreen
 //   tessaly-strip-bench preview FILE     shows FILE in the preview, offscreen
 
-#include "uImageInfoPool.h"
 #include "uImageStrip.h"
 #include "uPreview.h"
 
@@ -95,7 +94,6 @@ int Run(const QString &folder)
     std::printf("resident memory: %.0f MiB before adding, %.0f MiB at idle, peak %.0f MiB\n", startKiB / 1024.0,
                 MemoryLine("VmRSS:") / 1024.0, MemoryLine("VmHWM:") / 1024.0);
     strip.clearAll();
-    GetImageInfoPool().Clear();
     return 0;
 }
 

@@ -29,9 +29,3 @@ void TImageInfoPool::Clear()
         record.reset();
     fOwned.clear();
 }
-
-TImageInfoPool &GetImageInfoPool()
-{
-    static TImageInfoPool pool;
-    return pool;
-}

@@ -1,8 +1,8 @@
 #pragma once
 
-// The records of a project's pictures and the pools that hold them. An owning pool (the
-// project pool) releases its records when cleared or destroyed; a borrowing pool (a build
-// pool) lists records that another pool owns and never releases them.
+// The records of a book's pictures and the pools that hold them. An owning pool (the build's
+// list of packed pictures) releases its records when cleared or destroyed; a borrowing pool
+// lists records that another pool owns and never releases them.
 
 #include <QList>
 #include <QObject>
@@ -61,6 +61,3 @@ private:
     TImageInfoList fimageInfos;
     std::vector<std::unique_ptr<TImageInfo>> fOwned; // empty in a borrowing pool
 };
-
-// The project pool: created on first use, lives until the process ends.
-TImageInfoPool &GetImageInfoPool();

@@ -1,5 +1,4 @@
 #include "StripTestSupport.h"
-#include "uImageInfoPool.h"
 #include "uImageStrip.h"
 #include "uStripModel.h"
 
@@ -23,12 +22,7 @@ protected:
         fView = fStrip.findChild<QListView *>();
         ASSERT_NE(fView, nullptr);
     }
-    // The window's order: the strip lets go of its records before the pool releases them.
-    void TearDown() override
-    {
-        fStrip.clearAll();
-        GetImageInfoPool().Clear();
-    }
+    void TearDown() override { fStrip.clearAll(); }
 
     QStringList Pictures(int count)
     {
@@ -62,7 +56,6 @@ protected:
 TEST_F(ImageStrip, AppendedPicturesEnterAtOnceAndTheLastIsSelected)
 {
     const QStringList paths = Pictures(3);
-    const qsizetype pooled = GetImageInfoPool().list().size();
     fStrip.appendPictures(paths);
 
     ASSERT_EQ(fStrip.count(), 3);
@@ -70,12 +63,8 @@ TEST_F(ImageStrip, AppendedPicturesEnterAtOnceAndTheLastIsSelected)
     EXPECT_EQ(fStrip.selectedRows(), QList<int>{2});
     EXPECT_EQ(fStrip.currentRow(), 2);
     EXPECT_EQ(fStrip.currentPath(), paths[2]);
-    ASSERT_EQ(GetImageInfoPool().list().size(), pooled + 3);
-    for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(fStrip.record(row), GetImageInfoPool().list()[pooled + row]);
-        EXPECT_EQ(fStrip.record(row)->resourceFile(), paths[row]);
+    for (int row = 0; row < 3; ++row)
         EXPECT_EQ(fStrip.caption(row), QStringLiteral("p%1").arg(row));
-    }
     // The window shows the added picture itself; only the user's choices are reported.
     EXPECT_EQ(fCurrent.count(), 0);
     EXPECT_EQ(fSelection.count(), 0);
@@ -99,7 +88,7 @@ TEST_F(ImageStrip, PictureThatCannotBeDecodedKeepsItsSlotWithAMark)
     EXPECT_EQ(fStrip.thumbnailState(1), TThumbState::tsFailed);
     EXPECT_EQ(fStrip.thumbnailState(2), TThumbState::tsFailed);
     EXPECT_EQ(fStrip.caption(1), QStringLiteral("broken"));
-    EXPECT_EQ(fStrip.record(1)->resourceFile(), broken);
+    EXPECT_EQ(fStrip.paths()[1], broken);
 
     // The picture fills the middle of its box; the failed slot shows grey there, not white.
     const QImage shown = fView->viewport()->grab().toImage();
@@ -120,14 +109,11 @@ TEST_F(ImageStrip, MovesKeepTheSelectionAndTheCurrentPicture)
     fStrip.moveSelected(TMoveKind::mkFirst);
     EXPECT_EQ(fStrip.paths(), (QStringList{p[1], p[0], p[3], p[2], p[4]}));
     EXPECT_EQ(fStrip.selectedRows(), (QList<int>{0, 2}));
-    EXPECT_EQ(fStrip.record(0)->resourceFile(), p[1]);
 
     fStrip.moveSelected(TMoveKind::mkLast);
     EXPECT_EQ(fStrip.paths(), (QStringList{p[0], p[2], p[1], p[4], p[3]}));
     EXPECT_EQ(fStrip.selectedRows(), (QList<int>{2, 4}));
     EXPECT_EQ(fStrip.currentPath(), p[3]);
-    for (int row = 0; row < 5; ++row)
-        EXPECT_EQ(fStrip.record(row)->resourceFile(), fStrip.paths()[row]);
 }
 
 TEST_F(ImageStrip, ReportsThePicturesTheUserPicks)
@@ -189,7 +175,6 @@ TEST_F(ImageStrip, SelectAllAndDeleteKeysAreLeftToTheWindow)
 TEST_F(ImageStrip, RemovingAndClearingDropPendingThumbnails)
 {
     const QStringList p = Pictures(30);
-    const qsizetype pooled = GetImageInfoPool().list().size();
     fStrip.appendPictures(p);
     QList<int> gone;
     for (int row = 0; row < 28; ++row)
@@ -200,8 +185,6 @@ TEST_F(ImageStrip, RemovingAndClearingDropPendingThumbnails)
     EXPECT_EQ(fProgress.last(), (QList<QVariant>{2, 2}));
     EXPECT_EQ(fStrip.thumbnailState(0), TThumbState::tsShown);
     EXPECT_EQ(fStrip.thumbnailState(1), TThumbState::tsShown);
-    // Records of removed pictures stay in the pool until the window clears it.
-    EXPECT_EQ(GetImageInfoPool().list().size(), pooled + 30);
 
     fStrip.appendPictures(p);
     fStrip.clearAll();

@@ -2,7 +2,6 @@
 #include "StripTestSupport.h"
 #include "TestSupport.h"
 #include "AppUtils.h"
-#include "uImageInfoPool.h"
 #include "uImageStrip.h"
 #include "uLangIds.h"
 #include "uLanguage.h"
@@ -40,7 +39,6 @@ protected:
     void TearDown() override
     {
         fWindow.reset();
-        GetImageInfoPool().Clear();
         SetPrompts(nullptr);
         ReleaseUserConfig();
     }
@@ -106,7 +104,6 @@ TEST_F(MainWindowTest, AddingPicturesSelectsAndPreviewsTheLastAndMarksTheProject
     actions().actClear->trigger();
     EXPECT_EQ(strip().count(), 0);
     EXPECT_TRUE(preview().shownPath().isEmpty());
-    EXPECT_TRUE(GetImageInfoPool().list().isEmpty());
     EXPECT_FALSE(actions().actSaveProject->isEnabled()) << "an empty strip is never modified";
 }
 
@@ -138,6 +135,25 @@ TEST_F(MainWindowTest, SavesLoadsAndRenamesThroughTheProjectFile)
     EXPECT_FALSE(actions().actSaveProject->isEnabled());
     EXPECT_EQ(preview().shownPath(), kept);
     EXPECT_TRUE(fPrompts->asked.isEmpty()) << fPrompts->asked.constFirst().text.toStdString();
+}
+
+// The strip is the one list of pictures: what is saved is its order after moves and removals.
+TEST_F(MainWindowTest, SavesThePicturesInTheStripsOrder)
+{
+    const QStringList p = {picture(QStringLiteral("a.png")), picture(QStringLiteral("b.png")),
+                           picture(QStringLiteral("c.png"))};
+    addThroughDialog(p);
+    strip().moveSelected(TMoveKind::mkFirst); // c, the last added, is selected
+    strip().removeRows({2});                  // b
+    ASSERT_EQ(strip().paths(), (QStringList{p[2], p[0]}));
+    const QString file = fTemp.file(QStringLiteral("Order.xml"));
+    fPrompts->files << file;
+    actions().actSaveProject->trigger();
+
+    actions().actCloseProject->trigger();
+    fPrompts->files << file;
+    actions().actLoadProject->trigger();
+    EXPECT_EQ(strip().paths(), (QStringList{p[2], p[0]}));
 }
 
 TEST_F(MainWindowTest, ABadThumbnailFlagStopsTheLoadAfterTheValuesBeforeIt)

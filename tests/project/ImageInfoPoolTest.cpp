@@ -75,9 +75,3 @@ TEST(ImageInfo, CopyTakesOnlyTheSourcePicture)
     // The fields are declared properties, so generic code can walk them.
     EXPECT_EQ(target.property("fileInApk").toString(), QStringLiteral("images0.png"));
 }
-
-TEST(ImageInfoPool, ProjectPoolIsOneAndTheSame)
-{
-    EXPECT_EQ(&GetImageInfoPool(), &GetImageInfoPool());
-    EXPECT_EQ(GetImageInfoPool().ownership(), TPoolOwnership::owning);
-}
