@@ -1,7 +1,8 @@
 #pragma once
 
-// Decodes thumbnails on a thread pool of its own, each picture read directly at the reduced
-// size, and hands the results to the thread that owns the loader. Free of widgets.
+// Decodes thumbnails on a thread pool the loaders share, each picture read directly at the
+// reduced size, one job per picture, and hands the results to the thread that owns the loader.
+// Free of widgets.
 
 #include "uJob.h"
 

@@ -32,8 +32,7 @@ signals:
     void finished(const TBuildResult &result);
 
 private:
-    // Declared last: destroyed first, it waits for a running build while the rest still stands.
-    TJob<TBuildResult> fJob;
+    TJob<TBuildResult> fJob; // destroyed, it cancels a running build and waits for its end
 };
 
 Q_DECLARE_METATYPE(TBuildResult)
