@@ -3,6 +3,7 @@
 
 #include "AppErrors.h"
 #include "uCompiledManifest.h"
+#include "uManifestPatch.h"
 #include "uMd5.h"
 #include "uRc4.h"
 
@@ -20,10 +21,13 @@ const char cUsage[] =
     "Usage: tessaly-template-tool encipher CLASSES_DEX CLASSES_REG\n"
     "       tessaly-template-tool describe TEMPLATE_FOLDER\n"
     "       tessaly-template-tool table HEADER NAME TEMPLATE_FOLDER [NAME TEMPLATE_FOLDER]...\n"
+    "       tessaly-template-tool flag MANIFEST ELEMENT NAME RESOURCE_ID\n"
     "\n"
     "encipher  writes CLASSES_DEX enciphered with the templates' RC4 key to CLASSES_REG\n"
     "describe  prints the digest of classes_reg.dex and the patch places of AndroidManifest.xml\n"
-    "table     writes a C++ header with one TTemplateTableEntry per template, named NAME + \"Table\"\n";
+    "table     writes a C++ header with one TTemplateTableEntry per template, named NAME + \"Table\"\n"
+    "flag      adds android:NAME=\"true\" (the attribute of RESOURCE_ID, such as 0x0101066c) to the first\n"
+    "          ELEMENT of the compiled MANIFEST, in place\n";
 
 QByteArray ReadFile(const QString &path)
 {
@@ -122,6 +126,14 @@ int Run(const QStringList &args)
     }
     if (command == QLatin1String("table") && args.size() >= 4 && args.size() % 2 == 0) {
         WriteTable(args[1], args.mid(2));
+        return 0;
+    }
+    if (command == QLatin1String("flag") && args.size() == 5) {
+        bool ok = false;
+        const quint32 id = args[4].toUInt(&ok, 0);
+        if (!ok)
+            throw EAppError(QStringLiteral("%1 is no resource id.").arg(args[4]));
+        WriteFile(args[1], AddBooleanAttribute(ReadFile(args[1]), args[2], args[3], id));
         return 0;
     }
     QTextStream(stderr) << cUsage;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Type-checks baksmali output (-r ARGS) of hand-written smali the way the ART verifier would
-for the instructions we use. Usage: check.py BAKSMALI_OUT_DIR"""
+for the instructions we use, and checks every framework member it refers to against the API
+levels of API-CALLS.md. Usage: dexcheck.py BAKSMALI_OUT_DIR API_CALLS_MD"""
 import os, re, sys
 
 # Framework classes we use: class -> (superclass, [interfaces])
@@ -19,6 +20,17 @@ FW = {
  'Ljava/lang/VirtualMachineError;': ('Ljava/lang/Error;', []),
  'Ljava/lang/OutOfMemoryError;': ('Ljava/lang/VirtualMachineError;', []),
  'Ljava/io/IOException;': ('Ljava/lang/Exception;', []),
+ 'Ljava/lang/RuntimeException;': ('Ljava/lang/Exception;', []),
+ 'Ljava/util/concurrent/RejectedExecutionException;': ('Ljava/lang/RuntimeException;', []),
+ 'Landroid/os/Build$VERSION;': ('Ljava/lang/Object;', []),
+ 'Landroid/graphics/Insets;': ('Ljava/lang/Object;', []),
+ 'Landroid/view/View$OnApplyWindowInsetsListener;': (None, []),
+ 'Landroid/view/WindowInsets;': ('Ljava/lang/Object;', []),
+ 'Landroid/view/WindowInsets$Type;': ('Ljava/lang/Object;', []),
+ 'Landroid/view/WindowInsetsController;': (None, []),
+ 'Landroid/view/WindowManager$LayoutParams;': ('Landroid/view/ViewGroup$LayoutParams;', []),
+ 'Landroid/window/OnBackInvokedCallback;': (None, []),
+ 'Landroid/window/OnBackInvokedDispatcher;': (None, []),
  'Ljava/io/InputStream;': ('Ljava/lang/Object;', []),
  'Ljava/util/ArrayList;': ('Ljava/lang/Object;', ['Ljava/util/List;']),
  'Ljava/util/List;': (None, []),
@@ -143,6 +155,7 @@ class Method:
         self.name, self.params, self.ret = m.group(1), split_params(m.group(2)), m.group(3)
         self.static = ' static ' in f' {header} '
         self.insns = []   # (line, text, types)
+        self.labels = {}  # label -> index of the instruction after it
 
 OWN_METHODS = {}   # 'Lcls;->name(sig)ret' -> flags
 OWN_FIELDS = {}    # 'Lcls;->name:T' -> flags
@@ -165,6 +178,7 @@ def load(path):
         elif s.startswith('.method'): cur = Method(cls, s); methods.append(cur); pending = None
         elif s.startswith('.end method'): cur = None
         elif cur is None: continue
+        elif s.startswith(':'): cur.labels[s[1:]] = len(cur.insns)
         elif s.startswith('#v') or s.startswith('#p'): pending = parse_types(s)
         elif not s or s.startswith('#') or s.startswith('.') or s.startswith(':'): continue
         else:
@@ -368,11 +382,64 @@ def check_method(m):
         else:
             err(where, 'opcode not covered by this check: ' + op)
 
+MIN_SDK = 21
+FRAMEWORK_PREFIXES = ('Landroid/', 'Ljava/', 'Lorg/')
+
+def descriptor(dotted): return 'L' + dotted.replace('.', '/') + ';'
+
+def read_levels(path):
+    """API-CALLS.md: the members table (| `class` | `member` | level | notes |) and the table of
+    our classes that need a level (| `class` | level | why |)."""
+    members, classes = {}, {}
+    for line in open(path, encoding='utf-8'):
+        m = re.match(r'\| `([\w.$]+)` \| `([^`]+)` \| (\d+) \|', line)
+        if m: members[f'{descriptor(m.group(1))}->{m.group(2)}'] = int(m.group(3)); continue
+        m = re.match(r'\| `([\w.$]+)` \| (\d+) \|', line)
+        if m: classes[descriptor(m.group(1))] = int(m.group(2))
+    return members, classes
+
+def guard_levels(m):
+    """The API level each instruction is known to run at: after `sget vA SDK_INT`, `const vB N`,
+    `if-lt vA, vB, :skip`, the instructions up to :skip run at N or later."""
+    sdk, consts, regions, levels = set(), {}, [], []
+    for idx, (s, _) in enumerate(m.insns):
+        levels.append(max([lvl for start, end, lvl in regions if start <= idx < end], default=MIN_SDK))
+        op, _, rest = s.partition(' ')
+        ops = parse_operands(rest)
+        if op == 'sget' and rest.endswith('Landroid/os/Build$VERSION;->SDK_INT:I'): sdk.add(ops[0]); continue
+        if op.startswith('const') and len(ops) == 2:
+            try: consts[ops[0]] = int(ops[1], 0)
+            except ValueError: pass
+            sdk.discard(ops[0]); continue
+        if op == 'if-lt' and ops[0] in sdk and ops[1] in consts and ops[2][1:] in m.labels:
+            regions.append((idx + 1, m.labels[ops[2][1:]], consts[ops[1]]))
+        elif ops and not op.startswith(('if-', 'invoke', 'iput', 'aput', 'sput', 'return', 'goto')):
+            sdk.discard(ops[0]); consts.pop(ops[0], None)
+    return levels
+
+def check_levels(methods, members, classes):
+    for c in classes:
+        if c not in FW: err(c, 'listed in API-CALLS.md as our class, but not in the code')
+    for m in methods:
+        own_level = classes.get(m.cls, MIN_SDK)
+        for idx, ((s, _), level) in enumerate(zip(m.insns, guard_levels(m))):
+            where = f'{m.cls}->{m.name} [{s}]'
+            for ref in re.findall(r'(L[\w/$]+;(?:->[^\s]+)?)', s):
+                cls = ref.split('->')[0]
+                allowed = max(own_level, level)
+                if cls.startswith(FRAMEWORK_PREFIXES) and '->' in ref:
+                    need = members.get(ref)
+                    if need is None: err(where, f'{ref} is not listed in API-CALLS.md')
+                    elif need > allowed: err(where, f'{ref} needs API {need}, runs from {allowed}')
+                elif cls in classes and cls != m.cls and classes[cls] > allowed:
+                    err(where, f'{cls} needs API {classes[cls]}, runs from {allowed}')
+
 methods = []
 for root, _, files in os.walk(sys.argv[1]):
     for f in sorted(files):
         if f.endswith('.smali'): methods += load(os.path.join(root, f))
 for m in methods: check_method(m)
+check_levels(methods, *read_levels(sys.argv[2]))
 for e in errors: print(e)
 print(f'{len(methods)} methods, {sum(len(m.insns) for m in methods)} instructions, {len(errors)} problems')
 sys.exit(1 if errors else 0)

@@ -181,17 +181,31 @@ TEST_P(TemplateTest, VersionCodeLiesAtItsPosition)
     EXPECT_EQ(code.match(badging(pack(bytes))).captured(1), QStringLiteral("20250704"));
 }
 
-TEST_P(TemplateTest, PlatformSeesALaunchableAppForLevel21Targeting34)
+TEST_P(TemplateTest, PlatformSeesALaunchableAppForLevel21Targeting36)
 {
     const QString info = badging(pack(manifest()));
     EXPECT_TRUE(info.contains(QStringLiteral("launchable-activity: name='%1'").arg(QLatin1String(GetParam().activity))))
         << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("sdkVersion:'21'")));
-    EXPECT_TRUE(info.contains(QStringLiteral("targetSdkVersion:'34'")));
+    EXPECT_TRUE(info.contains(QStringLiteral("targetSdkVersion:'36'")));
     EXPECT_TRUE(info.contains(QStringLiteral("application-icon-160:'res/drawable/icon.png'")));
     for (const char *permission : {"android.permission.INTERNET", "android.permission.ACCESS_NETWORK_STATE"})
         EXPECT_EQ(info.contains(QStringLiteral("uses-permission: name='%1'").arg(QLatin1String(permission))), GetParam().ads)
             << permission;
+}
+
+// Attributes newer than aapt's framework go in by resource id: the platform reads them by that id.
+TEST_P(TemplateTest, ManifestEnablesBackCallbacksAndRightToLeftWithoutOrientationLock)
+{
+    const QString apk = pack(manifest());
+    const TRun tree = RunTool(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("xmltree"), apk,
+                                                   QStringLiteral("AndroidManifest.xml")});
+    ASSERT_EQ(tree.exitCode, 0) << tree.output.toStdString();
+    for (const char *attribute : {"android:enableOnBackInvokedCallback(0x0101066c)=(type 0x12)0xffffffff",
+                                  "android:supportsRtl(0x010103af)=(type 0x12)0xffffffff"})
+        EXPECT_TRUE(tree.output.contains(QLatin1String(attribute))) << attribute << '\n' << tree.output.toStdString();
+    for (const char *limit : {"screenOrientation", "resizeableActivity", "maxAspectRatio"})
+        EXPECT_FALSE(tree.output.contains(QLatin1String(limit))) << limit;
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, TemplateTest, testing::ValuesIn(cTemplates),

@@ -3,9 +3,9 @@
 .implements Landroid/view/ViewGroup$OnHierarchyChangeListener;
 .implements Ljava/lang/Runnable;
 
-# The picture book with room for an ad banner: a container along the bottom, below the pages.
-# The container stays collapsed (GONE) while it holds no ad view, so the book never shows an
-# empty band; it opens as soon as an ad view is added to it.
+# The picture book with room for an ad banner: a container along the bottom, below the pages,
+# its ad within the safe area. The container stays collapsed (GONE) while it holds no ad view,
+# so the book never shows an empty band; it opens as soon as an ad view is added to it.
 
 
 # The banner container; an ad view goes in here.
@@ -99,5 +99,32 @@
     const/16 v1, 0x8
     :apply
     invoke-virtual {v0, v1}, Landroid/view/View;->setVisibility(I)V
+    invoke-virtual {p0}, Lcom/zenvo/flipimage/AdFlipActivity;->applySafeArea()V
+    return-void
+.end method
+
+
+# The banner keeps its ad within the safe area's sides and above its bottom inset; while it shows,
+# the pages end above it and their strip needs no bottom inset of its own.
+.method protected applySafeArea()V
+    .locals 6
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->safeArea:[I
+    const/4 v1, 0x0
+    aget v1, v0, v1
+    const/4 v2, 0x2
+    aget v2, v0, v2
+    const/4 v3, 0x3
+    aget v3, v0, v3
+    iget-object v4, p0, Lcom/zenvo/flipimage/AdFlipActivity;->banner:Landroid/widget/FrameLayout;
+    const/4 v5, 0x0
+    invoke-virtual {v4, v1, v5, v2, v3}, Landroid/view/View;->setPadding(IIII)V
+
+    invoke-virtual {v4}, Landroid/view/View;->getVisibility()I
+    move-result v0
+    if-nez v0, :pages_at_bottom
+    move v3, v5
+    :pages_at_bottom
+    invoke-virtual {p0, v3}, Lcom/zenvo/flipimage/AdFlipActivity;->placeOverlays(I)V
     return-void
 .end method

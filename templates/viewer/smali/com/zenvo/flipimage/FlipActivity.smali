@@ -2,6 +2,7 @@
 .super Landroid/app/Activity;
 .implements Landroid/view/View$OnClickListener;
 .implements Landroid/view/View$OnTouchListener;
+.implements Landroid/view/View$OnApplyWindowInsetsListener;
 
 # The picture book. One picture fills the screen at a time; swiping, or tapping the left or right
 # third, slides to the neighbour; a tap in the middle shows the thumbnail strip when the book has
@@ -16,6 +17,9 @@
 #     notice        a text shown only when the book has no pictures
 #     indicator     "3 / 12", shown briefly after each flip
 #     strip         the thumbnails along the bottom (only when appconfig.xml asks for them)
+#
+# Pictures use the whole screen; the label and the strip keep within the safe area, clear of the
+# system bars and the display cutout.
 
 
 # View constants used below.
@@ -103,6 +107,12 @@
 # The token of the last region asked for, so that a tap on a resting picture asks no second time.
 .field private detailRequested:I
 
+# The safe area's insets {left, top, right, bottom} in pixels; zero below API 30.
+.field safeArea:[I
+
+# The back callback registered while the strip is open (API 33 and later), else null.
+.field private stripBack:Ljava/lang/Object;
+
 
 .method public constructor <init>()V
     .locals 0
@@ -150,6 +160,10 @@
     iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->backPage:I
     iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->detailRequested:I
 
+    const/4 v1, 0x4
+    new-array v1, v1, [I
+    iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->safeArea:[I
+
     invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->measureScreen()V
     invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->setUpGestures()V
 
@@ -167,10 +181,17 @@
     invoke-direct {v2, v0}, Landroid/graphics/drawable/ColorDrawable;-><init>(I)V
     invoke-virtual {v1, v2}, Landroid/view/Window;->setBackgroundDrawable(Landroid/graphics/drawable/Drawable;)V
 
+    sget v0, Landroid/os/Build$VERSION;->SDK_INT:I
+    const/16 v2, 0x1e
+    if-lt v0, v2, :laid_out
+    invoke-static {v1}, Lcom/zenvo/flipimage/WindowEdges;->layOut(Landroid/view/Window;)V
+    :laid_out
+
     invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->buildPages()Landroid/view/View;
     move-result-object v1
     invoke-virtual {p0, v1}, Lcom/zenvo/flipimage/FlipActivity;->wrapContent(Landroid/view/View;)Landroid/view/View;
     move-result-object v1
+    invoke-virtual {v1, p0}, Landroid/view/View;->setOnApplyWindowInsetsListener(Landroid/view/View$OnApplyWindowInsetsListener;)V
     invoke-virtual {p0, v1}, Landroid/app/Activity;->setContentView(Landroid/view/View;)V
 
     invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->pageChanged()V
@@ -268,7 +289,7 @@
 
 
 # Arrow and page keys flip too (keyboards, remote controls); zoomed, the arrows pan and flip only
-# at the picture's edge; "+" and "-" zoom. The back key keeps its meaning and leaves the book.
+# at the picture's edge; "+" and "-" zoom. Back is not a key here: see onBackPressed.
 .method public onKeyDown(ILandroid/view/KeyEvent;)Z
     .locals 3
 
@@ -341,6 +362,98 @@
     invoke-super {p0, p1, p2}, Landroid/app/Activity;->onKeyDown(ILandroid/view/KeyEvent;)Z
     move-result v0
     return v0
+.end method
+
+
+# Below API 33, and on later levels whenever no callback is registered: back closes an open
+# strip, else leaves the book.
+.method public onBackPressed()V
+    .locals 1
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->isStripShown()Z
+    move-result v0
+    if-eqz v0, :leave
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->hideStrip()V
+    return-void
+
+    :leave
+    invoke-super {p0}, Landroid/app/Activity;->onBackPressed()V
+    return-void
+.end method
+
+
+# Back from the strip's callback (StripBack).
+.method closeStrip()V
+    .locals 0
+
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->hideStrip()V
+    return-void
+.end method
+
+
+# ---- Safe area --------------------------------------------------------------------------------
+
+# The content's insets changed (first layout, a turn, a new window size): the overlays move into
+# the new safe area. Below API 30 the window keeps clear of bars and cutout itself.
+.method public onApplyWindowInsets(Landroid/view/View;Landroid/view/WindowInsets;)Landroid/view/WindowInsets;
+    .locals 2
+
+    sget v0, Landroid/os/Build$VERSION;->SDK_INT:I
+    const/16 v1, 0x1e
+    if-lt v0, v1, :done
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->safeArea:[I
+    invoke-static {p2, v0}, Lcom/zenvo/flipimage/WindowEdges;->safeArea(Landroid/view/WindowInsets;[I)V
+    invoke-virtual {p0}, Lcom/zenvo/flipimage/FlipActivity;->applySafeArea()V
+
+    :done
+    return-object p2
+.end method
+
+
+# Places the overlays within the safe area. A variant with a banner below the pages overrides
+# this, since the banner then takes the bottom inset.
+.method protected applySafeArea()V
+    .locals 2
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->safeArea:[I
+    const/4 v1, 0x3
+    aget v0, v0, v1
+    invoke-virtual {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->placeOverlays(I)V
+    return-void
+.end method
+
+
+# The label below the top inset and between the side ones; the strip's band reaches the screen's
+# edges, its thumbnails keep the side insets and `bottom` pixels above the bottom.
+.method placeOverlays(I)V
+    .locals 6
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->safeArea:[I
+    const/4 v1, 0x0
+    aget v1, v0, v1
+    const/4 v2, 0x1
+    aget v2, v0, v2
+    const/4 v3, 0x2
+    aget v3, v0, v3
+
+    iget-object v4, p0, Lcom/zenvo/flipimage/FlipActivity;->indicator:Landroid/widget/TextView;
+    invoke-virtual {v4}, Landroid/view/View;->getLayoutParams()Landroid/view/ViewGroup$LayoutParams;
+    move-result-object v5
+    check-cast v5, Landroid/view/ViewGroup$MarginLayoutParams;
+    const/16 v0, 0x18
+    invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->dp(I)I
+    move-result v0
+    add-int/2addr v0, v2
+    const/4 v2, 0x0
+    invoke-virtual {v5, v1, v0, v3, v2}, Landroid/view/ViewGroup$MarginLayoutParams;->setMargins(IIII)V
+    invoke-virtual {v4, v5}, Landroid/view/View;->setLayoutParams(Landroid/view/ViewGroup$LayoutParams;)V
+
+    iget-object v4, p0, Lcom/zenvo/flipimage/FlipActivity;->strip:Landroid/widget/HorizontalScrollView;
+    if-eqz v4, :done
+    invoke-virtual {v4, v1, v2, v3, p1}, Landroid/view/View;->setPadding(IIII)V
+
+    :done
+    return-void
 .end method
 
 
@@ -435,10 +548,18 @@
 
 # Immersive, sticky: the bars stay hidden and come back only briefly on a swipe from the edge.
 .method private hideSystemBars()V
-    .locals 2
+    .locals 3
 
     invoke-virtual {p0}, Landroid/app/Activity;->getWindow()Landroid/view/Window;
     move-result-object v0
+
+    sget v1, Landroid/os/Build$VERSION;->SDK_INT:I
+    const/16 v2, 0x1e
+    if-lt v1, v2, :flags
+    invoke-static {v0}, Lcom/zenvo/flipimage/WindowEdges;->hideBars(Landroid/view/Window;)V
+    return-void
+
+    :flags
     invoke-virtual {v0}, Landroid/view/Window;->getDecorView()Landroid/view/View;
     move-result-object v0
 
@@ -1777,6 +1898,16 @@
 
     invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->markThumbnail()V
 
+    # From API 33 back reaches the book only through a registered callback.
+    sget v0, Landroid/os/Build$VERSION;->SDK_INT:I
+    const/16 v1, 0x21
+    if-lt v0, v1, :done
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->stripBack:Ljava/lang/Object;
+    if-nez v0, :done
+    invoke-static {p0}, Lcom/zenvo/flipimage/StripBack;->register(Lcom/zenvo/flipimage/FlipActivity;)Ljava/lang/Object;
+    move-result-object v0
+    iput-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->stripBack:Ljava/lang/Object;
+
     :done
     return-void
 .end method
@@ -1789,6 +1920,15 @@
     if-eqz v0, :done
     const/4 v1, 0x4
     invoke-virtual {v0, v1}, Landroid/view/View;->setVisibility(I)V
+
+    sget v0, Landroid/os/Build$VERSION;->SDK_INT:I
+    const/16 v1, 0x21
+    if-lt v0, v1, :done
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->stripBack:Ljava/lang/Object;
+    if-eqz v0, :done
+    invoke-static {p0, v0}, Lcom/zenvo/flipimage/StripBack;->unregister(Lcom/zenvo/flipimage/FlipActivity;Ljava/lang/Object;)V
+    const/4 v0, 0x0
+    iput-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->stripBack:Ljava/lang/Object;
 
     :done
     return-void
