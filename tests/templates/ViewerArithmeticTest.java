@@ -3,9 +3,12 @@ package com.zenvo.flipimage;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Objects;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
 
-// Runs the viewer's page and zoom arithmetic, translated from the template's own dex code, through
-// tables of cases. It sits in the viewer's package to reach its package-private members.
+// Runs the viewer's page and zoom arithmetic and its loader's life, translated from the template's
+// own dex code, through tables of cases. It sits in the viewer's package to reach its
+// package-private members.
 public final class ViewerArithmeticTest {
     private static final List<String> failures = new ArrayList<>();
     private static int checks;
@@ -189,8 +192,31 @@ public final class ViewerArithmeticTest {
         }
     }
 
-    public static void main(String[] args) {
+    // Work handed to the loader runs while the book is open; once it is closed, nothing is taken
+    // and nothing throws, even when the thread stopped before the book knew (the crash of a decode
+    // asked for by a fling that ends after the activity is gone).
+    private static void closing() throws Exception {
+        Loader loader = new Loader();
+        CountDownLatch ran = new CountDownLatch(1);
+        check("an open book takes work", loader.submit(ran::countDown), true);
+        check("and runs it", ran.await(10, TimeUnit.SECONDS), true);
+        check("open", loader.isOpen(), true);
+
+        loader.close();
+        boolean[] late = {false};
+        check("a closed book takes no work", loader.submit(() -> late[0] = true), false);
+        check("closed", loader.isOpen(), false);
+
+        java.lang.reflect.Field closed = Loader.class.getDeclaredField("closed");
+        closed.setAccessible(true);
+        closed.setBoolean(loader, false);
+        check("a stopped thread refuses work without throwing", loader.submit(() -> late[0] = true), false);
+        check("work refused never runs", late[0], false);
+    }
+
+    public static void main(String[] args) throws Exception {
         pages();
+        closing();
         zoomBounds();
         zoomFocus();
         panning();

@@ -85,10 +85,16 @@
 .end method
 
 
-# Open while the container holds an ad view, collapsed otherwise.
+# Open while the container holds an ad view, collapsed otherwise; nothing once the book has closed.
 .method public run()V
     .locals 2
 
+    invoke-virtual {p0}, Lcom/zenvo/flipimage/AdFlipActivity;->isOpen()Z
+    move-result v0
+    if-nez v0, :open
+    return-void
+
+    :open
     iget-object v0, p0, Lcom/zenvo/flipimage/AdFlipActivity;->banner:Landroid/widget/FrameLayout;
     invoke-virtual {v0}, Landroid/view/ViewGroup;->getChildCount()I
     move-result v1

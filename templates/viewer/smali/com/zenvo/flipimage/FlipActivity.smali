@@ -43,7 +43,8 @@
 # Pages handed to the loader and not yet back.
 .field private loading:[Z
 
-.field private loader:Ljava/util/concurrent/ExecutorService;
+# The loader thread; it also tells whether the book is still open.
+.field private loader:Lcom/zenvo/flipimage/Loader;
 
 .field screenWidth:I
 
@@ -152,9 +153,9 @@
     new-array v1, v0, [I
     iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->naturalHeights:[I
 
-    invoke-static {}, Ljava/util/concurrent/Executors;->newSingleThreadExecutor()Ljava/util/concurrent/ExecutorService;
-    move-result-object v1
-    iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->loader:Ljava/util/concurrent/ExecutorService;
+    new-instance v1, Lcom/zenvo/flipimage/Loader;
+    invoke-direct {v1}, Lcom/zenvo/flipimage/Loader;-><init>()V
+    iput-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->loader:Lcom/zenvo/flipimage/Loader;
 
     const/4 v1, -0x1
     iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->backPage:I
@@ -277,11 +278,13 @@
 .end method
 
 
+# From here on every callback still on its way (a decoded page or region, a fling's next frame,
+# the banner's check) does nothing, and nothing more goes to the loader thread.
 .method protected onDestroy()V
     .locals 1
 
-    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->loader:Ljava/util/concurrent/ExecutorService;
-    invoke-interface {v0}, Ljava/util/concurrent/ExecutorService;->shutdownNow()Ljava/util/List;
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->loader:Lcom/zenvo/flipimage/Loader;
+    invoke-virtual {v0}, Lcom/zenvo/flipimage/Loader;->close()V
 
     invoke-super {p0}, Landroid/app/Activity;->onDestroy()V
     return-void
@@ -454,6 +457,17 @@
 
     :done
     return-void
+.end method
+
+
+# False once onDestroy has run.
+.method isOpen()Z
+    .locals 1
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->loader:Lcom/zenvo/flipimage/Loader;
+    invoke-virtual {v0}, Lcom/zenvo/flipimage/Loader;->isOpen()Z
+    move-result v0
+    return v0
 .end method
 
 
@@ -1420,10 +1434,13 @@
 .end method
 
 
-# One frame of a fling, unless a touch or a flip has ended it meanwhile.
+# One frame of a fling, unless a touch or a flip has ended it meanwhile, or the book has closed.
 .method flingFrame()V
     .locals 2
 
+    invoke-virtual {p0}, Lcom/zenvo/flipimage/FlipActivity;->isOpen()Z
+    move-result v0
+    if-eqz v0, :done
     iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->mode:I
     const/4 v1, 0x4
     if-ne v0, v1, :done
@@ -1648,8 +1665,8 @@
     move-object v2, p0
     invoke-direct/range {v1 .. v6}, Lcom/zenvo/flipimage/RegionLoader;-><init>(Lcom/zenvo/flipimage/FlipActivity;Ljava/lang/String;I[II)V
 
-    iget-object v2, p0, Lcom/zenvo/flipimage/FlipActivity;->loader:Ljava/util/concurrent/ExecutorService;
-    invoke-interface {v2, v1}, Ljava/util/concurrent/Executor;->execute(Ljava/lang/Runnable;)V
+    iget-object v2, p0, Lcom/zenvo/flipimage/FlipActivity;->loader:Lcom/zenvo/flipimage/Loader;
+    invoke-virtual {v2, v1}, Lcom/zenvo/flipimage/Loader;->submit(Ljava/lang/Runnable;)Z
 
     :done
     return-void
@@ -1661,6 +1678,9 @@
 .method detailLoaded(ILandroid/graphics/Bitmap;[II)V
     .locals 4
 
+    invoke-virtual {p0}, Lcom/zenvo/flipimage/FlipActivity;->isOpen()Z
+    move-result v0
+    if-eqz v0, :done
     iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->detailToken:I
     if-ne p1, v0, :done
     if-eqz p2, :done
@@ -1752,8 +1772,8 @@
     aget-object v1, v1, p1
     invoke-direct {v0, p0, p1, v1}, Lcom/zenvo/flipimage/PageLoader;-><init>(Lcom/zenvo/flipimage/FlipActivity;ILjava/lang/String;)V
 
-    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->loader:Ljava/util/concurrent/ExecutorService;
-    invoke-interface {v1, v0}, Ljava/util/concurrent/Executor;->execute(Ljava/lang/Runnable;)V
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->loader:Lcom/zenvo/flipimage/Loader;
+    invoke-virtual {v1, v0}, Lcom/zenvo/flipimage/Loader;->submit(Ljava/lang/Runnable;)Z
 
     :done
     return-void
@@ -1765,6 +1785,9 @@
 .method pageLoaded(ILandroid/graphics/Bitmap;II)V
     .locals 2
 
+    invoke-virtual {p0}, Lcom/zenvo/flipimage/FlipActivity;->isOpen()Z
+    move-result v0
+    if-eqz v0, :done
     iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->loading:[Z
     const/4 v1, 0x0
     aput-boolean v1, v0, p1
