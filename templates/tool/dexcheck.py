@@ -48,6 +48,8 @@ FW = {
  'Landroid/content/SharedPreferences;': (None, []),
  'Landroid/content/SharedPreferences$Editor;': (None, []),
  'Landroid/content/res/AssetManager;': ('Ljava/lang/Object;', []),
+ 'Landroid/content/res/Resources;': ('Ljava/lang/Object;', []),
+ 'Landroid/content/res/Configuration;': ('Ljava/lang/Object;', []),
  'Landroid/os/BaseBundle;': ('Ljava/lang/Object;', []),
  'Landroid/os/Bundle;': ('Landroid/os/BaseBundle;', []),
  'Landroid/graphics/Bitmap;': ('Ljava/lang/Object;', []),

@@ -208,6 +208,26 @@ TEST_P(TemplateTest, ManifestEnablesBackCallbacksAndRightToLeftWithoutOrientatio
         EXPECT_FALSE(tree.output.contains(QLatin1String(limit))) << limit;
 }
 
+// The code names its texts by these numbers; each of the ten languages has every text.
+TEST_P(TemplateTest, TextsLieAtTheNumbersTheCodeUsesInTenLanguages)
+{
+    const TRun run = RunTool(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("--values"),
+                                                  QStringLiteral("resources"), pack(manifest())});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    for (const char *text : {"0x7f030000 com.zenvo.flipimage.template:string/picture_of",
+                             "0x7f030001 com.zenvo.flipimage.template:string/no_pictures",
+                             "0x7f030002 com.zenvo.flipimage.template:string/page_of"})
+        EXPECT_TRUE(run.output.contains(QLatin1String(text))) << text;
+    for (const char *language : {"de", "fr", "es", "it", "pt", "ru", "zh", "ja", "ar"}) {
+        const qsizetype config = run.output.indexOf(QStringLiteral("config %1:").arg(QLatin1String(language)));
+        ASSERT_GE(config, 0) << language;
+        const qsizetype next = run.output.indexOf(QStringLiteral("config "), config + 7);
+        const QString texts = run.output.mid(config, next < 0 ? -1 : next - config);
+        for (const char *name : {"string/picture_of", "string/no_pictures"})
+            EXPECT_TRUE(texts.contains(QLatin1String(name))) << language << ' ' << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Templates, TemplateTest, testing::ValuesIn(cTemplates),
                          [](const auto &info) { return std::string(info.param.table.folder); });
 

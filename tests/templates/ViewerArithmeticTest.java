@@ -1,14 +1,22 @@
 package com.zenvo.flipimage;
 
+import java.io.File;
 import java.util.ArrayList;
+import java.util.LinkedHashMap;
 import java.util.List;
+import java.util.Map;
 import java.util.Objects;
+import java.util.Set;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
+import javax.xml.parsers.DocumentBuilderFactory;
+import org.w3c.dom.Element;
+import org.w3c.dom.NodeList;
 
 // Runs the viewer's page and zoom arithmetic and its loader's life, translated from the template's
-// own dex code, through tables of cases. It sits in the viewer's package to reach its
-// package-private members.
+// own dex code, through tables of cases, with the texts of the viewer's string resources (the
+// folder given as the argument). It sits in the viewer's package to reach its package-private
+// members.
 public final class ViewerArithmeticTest {
     private static final List<String> failures = new ArrayList<>();
     private static int checks;
@@ -45,8 +53,8 @@ public final class ViewerArithmeticTest {
         check("stripScroll centres the cell", Pages.stripScroll(500, 60, 400), 330);
         check("stripScroll before the start", Pages.stripScroll(0, 60, 400), -170);
 
-        check("describe", Pages.describe(2, 12), "Picture 3 of 12");
-        check("describe the first", Pages.describe(0, 1), "Picture 1 of 1");
+        check("next page from the right, left to right", Pages.ahead(0), 1);
+        check("next page from the left, right to left", Pages.ahead(1), -1);
 
         int[][] keys = {{21, 1}, {22, 2}, {92, 3}, {93, 4}, {19, 5}, {20, 6}, {81, 7}, {70, 7}, {157, 7},
                         {69, 8}, {156, 8}, {4, 0}, {66, 0}, {0, 0}};
@@ -192,6 +200,35 @@ public final class ViewerArithmeticTest {
         }
     }
 
+    // The texts of one strings.xml by name.
+    private static Map<String, String> texts(File file) throws Exception {
+        Map<String, String> texts = new LinkedHashMap<>();
+        NodeList strings = DocumentBuilderFactory.newInstance().newDocumentBuilder().parse(file).getElementsByTagName("string");
+        for (int i = 0; i < strings.getLength(); ++i) {
+            Element e = (Element) strings.item(i);
+            texts.put(e.getAttribute("name"), e.getTextContent());
+        }
+        return texts;
+    }
+
+    // Every language has each text the book translates, and each places both numbers.
+    private static void describing(File res) throws Exception {
+        Map<String, String> english = texts(new File(res, "values/strings.xml"));
+        check("describe", Pages.describe(english.get("picture_of"), 2, 12), "Picture 3 of 12");
+        check("describe the first", Pages.describe(english.get("picture_of"), 0, 1), "Picture 1 of 1");
+        check("the page label", Pages.describe(english.get("page_of"), 2, 12), "3 / 12");
+
+        String[] languages = {"de", "fr", "es", "it", "pt", "ru", "zh", "ja", "ar"};
+        for (String language : languages) {
+            Map<String, String> translated = texts(new File(res, "values-" + language + "/strings.xml"));
+            check(language + " translates the texts", translated.keySet(), Set.of("picture_of", "no_pictures"));
+            String text = Pages.describe(translated.get("picture_of"), 2, 12);
+            check(language + " picture_of places both numbers: " + text,
+                  text.matches("\\D*3\\D+12\\D*|\\D*12\\D+3\\D*"), true);
+            check(language + " no_pictures is no copy of English", translated.get("no_pictures").equals(english.get("no_pictures")), false);
+        }
+    }
+
     // Work handed to the loader runs while the book is open; once it is closed, nothing is taken
     // and nothing throws, even when the thread stopped before the book knew (the crash of a decode
     // asked for by a fling that ends after the activity is gone).
@@ -216,6 +253,7 @@ public final class ViewerArithmeticTest {
 
     public static void main(String[] args) throws Exception {
         pages();
+        describing(new File(args[0]));
         closing();
         zoomBounds();
         zoomFocus();

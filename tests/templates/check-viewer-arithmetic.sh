@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the viewer's page and zoom arithmetic on the desktop JVM: deciphers each template's code,
 # translates the dex into Java class files with enjarify and runs ViewerArithmeticTest's tables
-# against that very bytecode. Usage: check-viewer-arithmetic.sh TEMPLATE_TOOL RESOURCES_DIR
+# against that very bytecode, with the viewer's string resources of the source tree.
+# Usage: check-viewer-arithmetic.sh TEMPLATE_TOOL RESOURCES_DIR
 set -euo pipefail
 tool=$1
 resources=$2
@@ -26,5 +27,6 @@ for template in FlipImage FlipImageAdMob; do
     fi
     javac -d "$work/$template-test" -cp "$work/$template.jar" "$here/ViewerArithmeticTest.java"
     echo "$template:"
-    java -cp "$work/$template-test:$work/$template.jar" com.zenvo.flipimage.ViewerArithmeticTest
+    java -cp "$work/$template-test:$work/$template.jar" com.zenvo.flipimage.ViewerArithmeticTest \
+        "$here/../../templates/viewer/res"
 done

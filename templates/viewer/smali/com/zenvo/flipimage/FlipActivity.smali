@@ -108,6 +108,15 @@
 # The token of the last region asked for, so that a tap on a resting picture asks no second time.
 .field private detailRequested:I
 
+# The texts in the phone's language: "Picture %1$d of %2$d" and the label's "%1$d / %2$d".
+.field private pictureText:Ljava/lang/String;
+
+.field private pageText:Ljava/lang/String;
+
+# The side the next page comes from: 1 from the right; -1 from the left, where the phone's
+# language is written from right to left (the strip then runs from right to left too).
+.field private ahead:I
+
 # The safe area's insets {left, top, right, bottom} in pixels; zero below API 30.
 .field safeArea:[I
 
@@ -173,6 +182,17 @@
     iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
 
     invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->applyTitle()V
+    invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->loadTexts()V
+
+    invoke-virtual {p0}, Landroid/content/Context;->getResources()Landroid/content/res/Resources;
+    move-result-object v1
+    invoke-virtual {v1}, Landroid/content/res/Resources;->getConfiguration()Landroid/content/res/Configuration;
+    move-result-object v1
+    invoke-virtual {v1}, Landroid/content/res/Configuration;->getLayoutDirection()I
+    move-result v1
+    invoke-static {v1}, Lcom/zenvo/flipimage/Pages;->ahead(I)I
+    move-result v1
+    iput v1, p0, Lcom/zenvo/flipimage/FlipActivity;->ahead:I
 
     # Black from the first frame on, before the first picture is decoded.
     invoke-virtual {p0}, Landroid/app/Activity;->getWindow()Landroid/view/Window;
@@ -181,6 +201,10 @@
     const/high16 v0, -0x1000000
     invoke-direct {v2, v0}, Landroid/graphics/drawable/ColorDrawable;-><init>(I)V
     invoke-virtual {v1, v2}, Landroid/view/Window;->setBackgroundDrawable(Landroid/graphics/drawable/Drawable;)V
+
+    # The screen stays on while the book is open (WindowManager.LayoutParams.FLAG_KEEP_SCREEN_ON).
+    const/16 v2, 0x80
+    invoke-virtual {v1, v2}, Landroid/view/Window;->addFlags(I)V
 
     sget v0, Landroid/os/Build$VERSION;->SDK_INT:I
     const/16 v2, 0x1e
@@ -302,6 +326,8 @@
     const/4 v2, -0x1
 
     if-ne v0, v1, :not_left
+    iget v2, p0, Lcom/zenvo/flipimage/FlipActivity;->ahead:I
+    neg-int v2, v2
     invoke-direct {p0, v1, v2}, Lcom/zenvo/flipimage/FlipActivity;->panOrFlip(II)V
     return v1
 
@@ -309,7 +335,8 @@
     const/4 v2, 0x2
     if-ne v0, v2, :not_right
     const/4 v2, -0x1
-    invoke-direct {p0, v2, v1}, Lcom/zenvo/flipimage/FlipActivity;->panOrFlip(II)V
+    iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->ahead:I
+    invoke-direct {p0, v2, v0}, Lcom/zenvo/flipimage/FlipActivity;->panOrFlip(II)V
     return v1
 
     :not_right
@@ -645,8 +672,9 @@
 
     new-instance v0, Landroid/widget/TextView;
     invoke-direct {v0, p0}, Landroid/widget/TextView;-><init>(Landroid/content/Context;)V
-    const-string v1, "This book has no pictures yet."
-    invoke-virtual {v0, v1}, Landroid/widget/TextView;->setText(Ljava/lang/CharSequence;)V
+    # R.string.no_pictures
+    const v1, 0x7f030001
+    invoke-virtual {v0, v1}, Landroid/widget/TextView;->setText(I)V
     const v1, -0x333334
     invoke-virtual {v0, v1}, Landroid/widget/TextView;->setTextColor(I)V
     # Gravity.CENTER
@@ -767,7 +795,7 @@
     invoke-virtual {v3, v4}, Landroid/view/View;->setTag(Ljava/lang/Object;)V
     invoke-virtual {v3, p0}, Landroid/view/View;->setOnClickListener(Landroid/view/View$OnClickListener;)V
     iget v4, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
-    invoke-static {v2, v4}, Lcom/zenvo/flipimage/Pages;->describe(II)Ljava/lang/String;
+    invoke-direct {p0, v2}, Lcom/zenvo/flipimage/FlipActivity;->describe(I)Ljava/lang/String;
     move-result-object v4
     invoke-virtual {v3, v4}, Landroid/view/View;->setContentDescription(Ljava/lang/CharSequence;)V
 
@@ -949,8 +977,9 @@
 .end method
 
 
-# A single tap (confirmed: no double tap followed). Left third: previous picture; right third:
-# next; middle: the thumbnail strip.
+# A single tap (confirmed: no double tap followed). Left third: the picture on the left (the
+# previous one, or the next where the language runs right to left); right third: the one on the
+# right; middle: the thumbnail strip.
 .method tapped(F)V
     .locals 2
 
@@ -964,6 +993,8 @@
     invoke-static {p1, v0}, Lcom/zenvo/flipimage/Pages;->tapZone(FF)I
     move-result v0
     if-eqz v0, :middle
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->ahead:I
+    mul-int/2addr v0, v1
     invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->flip(I)V
     return-void
 
@@ -983,16 +1014,15 @@
     iget-object v4, p0, Lcom/zenvo/flipimage/FlipActivity;->viewport:Lcom/zenvo/flipimage/Viewport;
     iget v4, v4, Lcom/zenvo/flipimage/Viewport;->panX:F
 
-    # v0: the neighbour's page: the next one when dragging to the left
+    # v0: the neighbour's page: the one on the right when dragging to the left
     iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
+    iget v2, p0, Lcom/zenvo/flipimage/FlipActivity;->ahead:I
     const/4 v1, 0x0
     cmpg-float v1, p1, v1
-    if-gez v1, :towards_previous
-    add-int/lit8 v0, v0, 0x1
-    goto :have_neighbour
-    :towards_previous
-    add-int/lit8 v0, v0, -0x1
-    :have_neighbour
+    if-ltz v1, :from_the_right
+    neg-int v2, v2
+    :from_the_right
+    add-int/2addr v0, v2
 
     invoke-direct {p0, v0}, Lcom/zenvo/flipimage/FlipActivity;->isPage(I)Z
     move-result v1
@@ -1032,7 +1062,7 @@
 
 
 # The drag flips when the finger went more than a fifth of the width towards a neighbour that
-# exists; otherwise it settles.
+# exists; otherwise it settles. v1 is the side the neighbour comes from.
 .method private endDrag(F)V
     .locals 4
 
@@ -1047,7 +1077,9 @@
     move-result v1
     if-eqz v1, :settle
     iget v2, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
-    add-int/2addr v2, v1
+    iget v3, p0, Lcom/zenvo/flipimage/FlipActivity;->ahead:I
+    mul-int/2addr v3, v1
+    add-int/2addr v2, v3
     invoke-direct {p0, v2}, Lcom/zenvo/flipimage/FlipActivity;->isPage(I)Z
     move-result v3
     if-eqz v3, :settle
@@ -1102,15 +1134,17 @@
     move-result v1
     if-eqz v1, :done
 
-    # The target starts one width away on the side it comes from.
+    # v2: the side the target comes from; it starts one width away there.
+    iget v2, p0, Lcom/zenvo/flipimage/FlipActivity;->ahead:I
+    mul-int/2addr v2, p1
     iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
     invoke-virtual {v1}, Landroid/view/View;->getWidth()I
     move-result v1
-    mul-int/2addr v1, p1
+    mul-int/2addr v1, v2
     int-to-float v1, v1
     invoke-direct {p0, v0, v1}, Lcom/zenvo/flipimage/FlipActivity;->placeBack(IF)V
 
-    invoke-direct {p0, v0, p1}, Lcom/zenvo/flipimage/FlipActivity;->flipTo(II)V
+    invoke-direct {p0, v0, v2}, Lcom/zenvo/flipimage/FlipActivity;->flipTo(II)V
     invoke-direct {p0}, Lcom/zenvo/flipimage/FlipActivity;->hideStrip()V
 
     :done
@@ -1136,7 +1170,7 @@
     invoke-virtual {v0, v1}, Landroid/widget/ImageView;->setImageBitmap(Landroid/graphics/Bitmap;)V
     iput p1, p0, Lcom/zenvo/flipimage/FlipActivity;->backPage:I
     iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
-    invoke-static {p1, v1}, Lcom/zenvo/flipimage/Pages;->describe(II)Ljava/lang/String;
+    invoke-direct {p0, p1}, Lcom/zenvo/flipimage/FlipActivity;->describe(I)Ljava/lang/String;
     move-result-object v1
     invoke-virtual {v0, v1}, Landroid/view/View;->setContentDescription(Ljava/lang/CharSequence;)V
 
@@ -1715,6 +1749,38 @@
 
 # ---- Screen readers ---------------------------------------------------------------------------
 
+# The texts of the phone's language from the string resources; the numbers are those fixed in
+# res/values/public.xml.
+.method private loadTexts()V
+    .locals 1
+
+    # R.string.picture_of
+    const v0, 0x7f030000
+    invoke-virtual {p0, v0}, Landroid/content/Context;->getString(I)Ljava/lang/String;
+    move-result-object v0
+    iput-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->pictureText:Ljava/lang/String;
+
+    # R.string.page_of
+    const v0, 0x7f030002
+    invoke-virtual {p0, v0}, Landroid/content/Context;->getString(I)Ljava/lang/String;
+    move-result-object v0
+    iput-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->pageText:Ljava/lang/String;
+    return-void
+.end method
+
+
+# What a screen reader says for a page: "Picture 3 of 12" in the phone's language.
+.method private describe(I)Ljava/lang/String;
+    .locals 2
+
+    iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->pictureText:Ljava/lang/String;
+    iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
+    invoke-static {v0, p1, v1}, Lcom/zenvo/flipimage/Pages;->describe(Ljava/lang/String;II)Ljava/lang/String;
+    move-result-object v0
+    return-object v0
+.end method
+
+
 # The front view says which picture it shows: "Picture 3 of 12".
 .method private describePage()V
     .locals 3
@@ -1722,7 +1788,7 @@
     iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
     if-eqz v0, :done
     iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
-    invoke-static {v1, v0}, Lcom/zenvo/flipimage/Pages;->describe(II)Ljava/lang/String;
+    invoke-direct {p0, v1}, Lcom/zenvo/flipimage/FlipActivity;->describe(I)Ljava/lang/String;
     move-result-object v0
     iget-object v2, p0, Lcom/zenvo/flipimage/FlipActivity;->front:Landroid/widget/ImageView;
     invoke-virtual {v2, v0}, Landroid/view/View;->setContentDescription(Ljava/lang/CharSequence;)V
@@ -1738,7 +1804,7 @@
 
     iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
     iget v1, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
-    invoke-static {v1, v0}, Lcom/zenvo/flipimage/Pages;->describe(II)Ljava/lang/String;
+    invoke-direct {p0, v1}, Lcom/zenvo/flipimage/FlipActivity;->describe(I)Ljava/lang/String;
     move-result-object v0
     iget-object v2, p0, Lcom/zenvo/flipimage/FlipActivity;->pages:Landroid/widget/FrameLayout;
     invoke-virtual {v2, v0}, Landroid/view/View;->announceForAccessibility(Ljava/lang/CharSequence;)V
@@ -1832,15 +1898,9 @@
     iget v0, p0, Lcom/zenvo/flipimage/FlipActivity;->count:I
     if-eqz v0, :done
 
-    new-instance v1, Ljava/lang/StringBuilder;
-    invoke-direct {v1}, Ljava/lang/StringBuilder;-><init>()V
+    iget-object v1, p0, Lcom/zenvo/flipimage/FlipActivity;->pageText:Ljava/lang/String;
     iget v2, p0, Lcom/zenvo/flipimage/FlipActivity;->current:I
-    add-int/lit8 v2, v2, 0x1
-    invoke-virtual {v1, v2}, Ljava/lang/StringBuilder;->append(I)Ljava/lang/StringBuilder;
-    const-string v2, " / "
-    invoke-virtual {v1, v2}, Ljava/lang/StringBuilder;->append(Ljava/lang/String;)Ljava/lang/StringBuilder;
-    invoke-virtual {v1, v0}, Ljava/lang/StringBuilder;->append(I)Ljava/lang/StringBuilder;
-    invoke-virtual {v1}, Ljava/lang/StringBuilder;->toString()Ljava/lang/String;
+    invoke-static {v1, v2, v0}, Lcom/zenvo/flipimage/Pages;->describe(Ljava/lang/String;II)Ljava/lang/String;
     move-result-object v1
 
     iget-object v0, p0, Lcom/zenvo/flipimage/FlipActivity;->indicator:Landroid/widget/TextView;

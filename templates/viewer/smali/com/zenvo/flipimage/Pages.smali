@@ -133,6 +133,20 @@
 .end method
 
 
+# The side the next page comes from for a layout direction (Configuration.getLayoutDirection):
+# 1, the right, for left to right (0); -1, the left, for right to left (1).
+.method static ahead(I)I
+    .locals 1
+
+    const/4 v0, 0x1
+    if-ne p0, v0, :left_to_right
+    const/4 v0, -0x1
+
+    :left_to_right
+    return v0
+.end method
+
+
 # The strip's scroll position that centres a cell; the scroll view keeps it in range.
 .method static stripScroll(III)I
     .locals 1
@@ -144,20 +158,23 @@
 .end method
 
 
-# What a screen reader says for a page: "Picture 3 of 12".
-.method static describe(II)Ljava/lang/String;
-    .locals 2
+# A page of count pages in a text of the string resources, "Picture %1$d of %2$d" or
+# "%1$d / %2$d": pages count from 1 there. The numbers take the digits of the phone's language.
+.method static describe(Ljava/lang/String;II)Ljava/lang/String;
+    .locals 4
 
-    new-instance v0, Ljava/lang/StringBuilder;
-    invoke-direct {v0}, Ljava/lang/StringBuilder;-><init>()V
-    const-string v1, "Picture "
-    invoke-virtual {v0, v1}, Ljava/lang/StringBuilder;->append(Ljava/lang/String;)Ljava/lang/StringBuilder;
-    add-int/lit8 v1, p0, 0x1
-    invoke-virtual {v0, v1}, Ljava/lang/StringBuilder;->append(I)Ljava/lang/StringBuilder;
-    const-string v1, " of "
-    invoke-virtual {v0, v1}, Ljava/lang/StringBuilder;->append(Ljava/lang/String;)Ljava/lang/StringBuilder;
-    invoke-virtual {v0, p1}, Ljava/lang/StringBuilder;->append(I)Ljava/lang/StringBuilder;
-    invoke-virtual {v0}, Ljava/lang/StringBuilder;->toString()Ljava/lang/String;
+    const/4 v0, 0x2
+    new-array v0, v0, [Ljava/lang/Object;
+    add-int/lit8 v1, p1, 0x1
+    invoke-static {v1}, Ljava/lang/Integer;->valueOf(I)Ljava/lang/Integer;
+    move-result-object v1
+    const/4 v2, 0x0
+    aput-object v1, v0, v2
+    invoke-static {p2}, Ljava/lang/Integer;->valueOf(I)Ljava/lang/Integer;
+    move-result-object v1
+    const/4 v2, 0x1
+    aput-object v1, v0, v2
+    invoke-static {p0, v0}, Ljava/lang/String;->format(Ljava/lang/String;[Ljava/lang/Object;)Ljava/lang/String;
     move-result-object v0
     return-object v0
 .end method
