@@ -3,6 +3,7 @@
 #include "AppErrors.h"
 #include "AppUtils.h"
 #include "uApkArchive.h"
+#include "uAppIcon.h"
 #include "uBookPicture.h"
 #include "uFlipImageResources.h"
 #include "uImageInfoPool.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMutex>
 #include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentMap>
@@ -183,14 +185,24 @@ QStringList TFlipImagePublish::ConvertPictures(const QString &workFolder, bool t
     return QStringList(names.begin(), names.end());
 }
 
+// The template holds every icon file at these paths, so writing them over its own is enough.
 void TFlipImagePublish::CopyIcon(const QString &stagingFolder) const
 {
     const QString &icon = input().applicationIcon;
     const QString source = icon.isEmpty() ? GetExeFolder() + QStringLiteral("default_icon.png") : icon;
-    const QString destination = stagingFolder + QStringLiteral("res/drawable/icon.png");
-    QDir().mkpath(QFileInfo(destination).absolutePath());
-    // The icon is held to the same rules as the pictures: one that does not decode is refused.
-    ConvertImage(source, destination);
+    // The icon is held to the same rules as the pictures: one that does not decode is refused. A
+    // HEIF or AVIF picture, which the book could show, cannot be made into the icon's layers.
+    const QImage picture = ReadPicture(source);
+    if (picture.isNull())
+        throw EAppError(LangFormat(lang::lsBuildNotAPicture, {QDir::toNativeSeparators(source), QImageReader(source).errorString()}));
+    for (const TAppIconFile &file : MakeAppIcons(picture)) {
+        const QString destination = stagingFolder + file.path;
+        QDir().mkpath(QFileInfo(destination).absolutePath());
+        QString writeError;
+        if (!WritePng(file.image, destination, TPngMode::maximum, &writeError))
+            throw EAppError(LangFormat(lang::lsBuildWriteFailed,
+                                       {QDir::toNativeSeparators(QFileInfo(destination).absolutePath()), writeError}));
+    }
 }
 
 bool TFlipImagePublish::MakeThumbnail(const QString &source, const QString &destination)

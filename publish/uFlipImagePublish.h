@@ -1,8 +1,8 @@
 #pragma once
 
 // The picture-book build: chooses the plain or the advertising template and writes the book's
-// content (icon, pictures as PNG or kept JPEG, optional 40 x 50 thumbnails, images.xml,
-// appconfig.xml).
+// content (the launcher icon in every form a phone asks for, pictures as PNG or kept JPEG,
+// optional 40 x 50 thumbnails, images.xml, appconfig.xml).
 // Pictures are converted in parallel; the result is the same as one at a time.
 
 #include "uPublish.h"

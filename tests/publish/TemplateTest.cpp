@@ -3,6 +3,7 @@
 
 #include "TemplateTable.h"
 #include "TestSupport.h"
+#include "uAppIcon.h"
 #include "uMd5.h"
 #include "uRc4.h"
 
@@ -188,10 +189,35 @@ TEST_P(TemplateTest, PlatformSeesALaunchableAppForLevel21Targeting36)
         << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("sdkVersion:'21'")));
     EXPECT_TRUE(info.contains(QStringLiteral("targetSdkVersion:'36'")));
-    EXPECT_TRUE(info.contains(QStringLiteral("application-icon-160:'res/drawable/icon.png'")));
+    // Phones from API 26 take the adaptive icon; older ones the density's picture.
+    EXPECT_TRUE(info.contains(QStringLiteral("application-icon-160:'res/drawable-anydpi-v26/icon.xml'"))) << info.toStdString();
     for (const char *permission : {"android.permission.INTERNET", "android.permission.ACCESS_NETWORK_STATE"})
         EXPECT_EQ(info.contains(QStringLiteral("uses-permission: name='%1'").arg(QLatin1String(permission))), GetParam().ads)
             << permission;
+}
+
+// The build writes the icon's forms over the template's own, so each must be in the template.
+TEST_P(TemplateTest, HoldsEveryIconFileTheBuildWrites)
+{
+    for (const TAppIconFile &file : MakeAppIcons(QImage(8, 8, QImage::Format_ARGB32)))
+        EXPECT_TRUE(QFile::exists(source(file.path))) << file.path.toStdString();
+}
+
+// Round and adaptive: the manifest names both icons, and the adaptive one has its three layers.
+TEST_P(TemplateTest, AdaptiveIconHasBackgroundForegroundAndMonochrome)
+{
+    fStaging.write(QStringLiteral("res/drawable-anydpi-v26/icon.xml"),
+                   testsupport::ReadAll(source(QStringLiteral("res/drawable-anydpi-v26/icon.xml"))));
+    const QString apk = pack(manifest());
+    RunTool(QStringLiteral("aapt"), {QStringLiteral("add"), apk, QStringLiteral("res/drawable-anydpi-v26/icon.xml")},
+            fStaging.path());
+    const QString icon = RunTool(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("xmltree"), apk,
+                                                      QStringLiteral("res/drawable-anydpi-v26/icon.xml")}).output;
+    for (const char *layer : {"E: background", "E: foreground", "E: monochrome"})
+        EXPECT_TRUE(icon.contains(QLatin1String(layer))) << layer << '\n' << icon.toStdString();
+    const QString tree = RunTool(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("xmltree"), apk,
+                                                      QStringLiteral("AndroidManifest.xml")}).output;
+    EXPECT_TRUE(tree.contains(QStringLiteral("android:roundIcon(0x0101052c)=@0x"))) << tree.toStdString();
 }
 
 // Attributes newer than aapt's framework go in by resource id: the platform reads them by that id.
