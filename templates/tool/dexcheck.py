@@ -182,7 +182,7 @@ def load(path):
         elif cur is None: continue
         elif s.startswith(':'): cur.labels[s[1:]] = len(cur.insns)
         elif s.startswith('#v') or s.startswith('#p'): pending = parse_types(s)
-        elif not s or s.startswith('#') or s.startswith('.') or s.startswith(':'): continue
+        elif not s or s.startswith('#') or s.startswith('.'): continue
         else:
             cur.insns.append((s, pending or {})); pending = None
     return methods
@@ -424,7 +424,7 @@ def check_levels(methods, members, classes):
         if c not in FW: err(c, 'listed in API-CALLS.md as our class, but not in the code')
     for m in methods:
         own_level = classes.get(m.cls, MIN_SDK)
-        for idx, ((s, _), level) in enumerate(zip(m.insns, guard_levels(m))):
+        for (s, _), level in zip(m.insns, guard_levels(m)):
             where = f'{m.cls}->{m.name} [{s}]'
             for ref in re.findall(r'(L[\w/$]+;(?:->[^\s]+)?)', s):
                 cls = ref.split('->')[0]
