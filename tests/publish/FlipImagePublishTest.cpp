@@ -57,14 +57,18 @@ QString RunTool(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAll()) + QStringLiteral("\nexit %1").arg(process.exitCode());
 }
 
-// Debian's Android tools read the package, check its three signatures and its alignment.
+// Debian's Android tools read the package, check its three signatures for every level from 21
+// to 36, and its alignment.
 void ExpectAndroidAccepts(const QString &apk)
 {
     const QString badging = RunTool(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"), apk});
     EXPECT_TRUE(badging.contains(QStringLiteral("package: name='com.zenvo.image.maerchen' versionCode='258' versionName='2.5.8-β'")))
         << badging.toStdString();
     EXPECT_TRUE(badging.contains(QStringLiteral("application-label:'Märchen Buch'")));
-    const QString verified = RunTool(QStringLiteral("apksigner"), {QStringLiteral("verify"), QStringLiteral("--verbose"), apk});
+    EXPECT_TRUE(badging.contains(QStringLiteral("sdkVersion:'21'\ntargetSdkVersion:'36'"))) << badging.toStdString();
+    const QString verified = RunTool(QStringLiteral("apksigner"), {QStringLiteral("verify"), QStringLiteral("--verbose"),
+                                                               QStringLiteral("--min-sdk-version"), QStringLiteral("21"),
+                                                               QStringLiteral("--max-sdk-version"), QStringLiteral("36"), apk});
     for (const char *scheme : {"v1 scheme (JAR signing): true", "v2 scheme (APK Signature Scheme v2): true",
                                "v3 scheme (APK Signature Scheme v3): true"})
         EXPECT_TRUE(verified.contains(QString::fromLatin1(scheme))) << verified.toStdString();
@@ -151,6 +155,22 @@ TEST_F(FlipImagePublishTest, BuildsASignedAlignedBookWithThumbnails)
                          "</applicationName><publishId><![CDATA[pub-stored]]></publishId><showThumbnail><![CDATA[True]]>"
                          "</showThumbnail></application>"));
     EXPECT_EQ(fMessages.size(), 6);
+}
+
+// The user's icon reaches every launcher form the book's resources name.
+TEST_F(FlipImagePublishTest, TheIconBecomesTheLegacyRoundAndAdaptiveIcons)
+{
+    fInput.applicationIcon = sPictures.at(1);  // 50 x 70, green
+    const auto entries = ReadApk(build());
+    const QRgb green = qRgb(30, 200, 30);
+    EXPECT_EQ(QImage::fromData(entries.at(QStringLiteral("res/drawable-nodpi-v4/icon_background.png")).first).pixel(5, 5), green);
+    const QImage foreground = QImage::fromData(entries.at(QStringLiteral("res/drawable-nodpi-v4/icon_foreground.png")).first);
+    EXPECT_EQ(foreground.pixel(216, 216), green);
+    EXPECT_EQ(qAlpha(foreground.pixel(216, 60)), 0);
+    for (const char *legacy : {"res/drawable/icon.png", "res/drawable-xxxhdpi-v4/icon_round.png"}) {
+        const QImage icon = QImage::fromData(entries.at(QLatin1String(legacy)).first);
+        EXPECT_EQ(icon.pixel(icon.width() / 2, icon.height() / 2), green) << legacy;
+    }
 }
 
 TEST_F(FlipImagePublishTest, KeptPhotosAndSmallerPicturesAreListedAsWritten)
