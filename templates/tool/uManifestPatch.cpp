@@ -33,10 +33,17 @@ const QString cAndroidNs = QStringLiteral("http://schemas.android.com/apk/res/an
     throw EAppError(QStringLiteral("Cannot add the attribute to the compiled manifest: %1.").arg(what));
 }
 
-quint16 U16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
-quint32 U32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
-void Put16(QByteArray &b, qsizetype at, quint16 v) { qToLittleEndian<quint16>(v, b.data() + at); }
-void Put32(QByteArray &b, qsizetype at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + at); }
+// Chunks are read and written apart from the file, so each field is checked against its chunk.
+qsizetype Field(const QByteArray &b, qsizetype at, qsizetype length)
+{
+    if (at < 0 || at + length > b.size())
+        Refuse(QStringLiteral("a field lies past the end of its chunk"));
+    return at;
+}
+quint16 U16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + Field(b, at, 2)); }
+quint32 U32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + Field(b, at, 4)); }
+void Put16(QByteArray &b, qsizetype at, quint16 v) { qToLittleEndian<quint16>(v, b.data() + Field(b, at, 2)); }
+void Put32(QByteArray &b, qsizetype at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + Field(b, at, 4)); }
 void Append32(QByteArray &b, quint32 v)
 {
     b.resize(b.size() + 4);
@@ -75,6 +82,8 @@ QByteArray GrownPool(const QByteArray &chunk, const QString &name, quint32 index
     if (styles != 0)
         Refuse(QStringLiteral("its string pool holds styles"));
     const quint16 header = U16(chunk, 2);
+    if (index > count || header + 4 * qsizetype(count) > stringsStart || stringsStart > quint32(chunk.size()))
+        Refuse(QStringLiteral("its string pool's layout is out of range"));
     const QByteArray data = chunk.mid(stringsStart);
     QByteArray out = chunk.left(header + 4 * index);
     Append32(out, quint32(data.size()));
@@ -108,7 +117,7 @@ void Renumber(QByteArray &chunk, qsizetype at, quint32 from)
 // its type is a string.
 void RenumberValue(QByteArray &chunk, qsizetype at, quint32 from)
 {
-    if (quint8(chunk[at + 3]) == cTypeString)
+    if (U16(chunk, at + 2) >> 8 == cTypeString)
         Renumber(chunk, at + 4, from);
 }
 
@@ -173,6 +182,7 @@ QByteArray GrownElement(const QByteArray &chunk, const QByteArray &map, quint32 
     Put16(record, 12, 8);
     record[15] = char(cTypeBoolean);
     Put32(record, 16, 0xffffffff);
+    Field(chunk, first, qsizetype(count) * cAttributeSize);
     QByteArray out = chunk;
     out.insert(first + at * cAttributeSize, record);
     Put32(out, 4, quint32(out.size()));
