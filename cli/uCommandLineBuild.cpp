@@ -88,7 +88,7 @@ int Build(const TBuildRequest &request, const TConsole &console)
             console.timing(QStringLiteral("The key store is ready."));
             return TOutcome::Succeeded();
         });
-        result = RunBuild(BuildInputOf(plan, request.alias, passwords.store, passwords.key), console, &keyCheck);
+        result = RunBuild(BuildInputOf(plan, {plan.keystore, request.alias, passwords.store, passwords.key}), console, &keyCheck);
     } else {
         const QString alias = PrepareKeyStore(request, plan, passwords, console);
         console.timing(QStringLiteral("The key store is ready."));
@@ -96,7 +96,7 @@ int Build(const TBuildRequest &request, const TConsole &console)
             PrintLine(stdout, PlanSummary(plan, alias));
             return 0;
         }
-        result = RunBuild(BuildInputOf(plan, alias, passwords.store, passwords.key), console);
+        result = RunBuild(BuildInputOf(plan, {plan.keystore, alias, passwords.store, passwords.key}), console);
     }
     if (result.cancelled) {
         PrintLine(stderr, result.message);

@@ -203,10 +203,7 @@ TWizardState TfrmPublish::state() const
     const auto owners = NewKey->ownerEdits();
     for (int i = 0; i < OwnerFieldCount; ++i)
         s.owner[i] = owners[size_t(i)]->text();
-    const TCreateAndSignPage *p3 = CreateAndSign;
-    s.app = {p3->edtDestPath->text(),    p3->edtMagazineName->text(), p3->edtPackagePrefix->text(),
-             p3->edtPackageName->text(), p3->edtVersionName->text(),  p3->chkEmbedAd->isChecked() && p3->rbAdmob->isChecked(),
-             p3->edtAdmobPublish->text()};
+    s.app = PageBook();
     s.destinationIsFolder = !s.app.destination.isEmpty() && QFileInfo(s.app.destination).isDir();
     return s;
 }

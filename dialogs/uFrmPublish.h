@@ -94,6 +94,9 @@ private:
 
     // Application and result pages (uFrmPublishBuild.cpp).
     void SetAppDefaults();
+    // The settings' book with the application page's entries; app type 1 while the advertising
+    // box is checked, whether or not the option is offered.
+    TBook PageBook() const;
     void NextFromCreateAndSign();
     void BuildFinished(const TBuildResult &result);
     void AppNameChanged();

@@ -37,8 +37,8 @@ struct TWizardState {
     QString validity;
     QStringList owner = QStringList(OwnerFieldCount); // indexed by TOwnerField
 
-    // CreateAndSign; app.withAds is the advertising check box
-    TAppIdentity app;
+    // CreateAndSign; app.appType is 1 while the advertising check box is checked
+    TBook app;
     bool destinationIsFolder = false;
 };
 

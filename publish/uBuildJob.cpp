@@ -11,7 +11,7 @@ TBuildResult Build(const TBuildInput &input, const TJobContext &context)
     publisher.setStopToken(context.stop);
     publisher.setPictureProgress([&context](int done, int total) { context.progress(done, total); });
     TBuildResult result;
-    result.apkPath = publisher.PublishApplication(input.appType, input.publishId);
+    result.apkPath = publisher.PublishApplication();
     result.certificateSha256 = SigningCertificateFingerprint(result.apkPath);
     result.ok = true;
     return result;
