@@ -7,6 +7,7 @@
 #include "uPublishAppPages.h"
 #include "uPublishKeyPages.h"
 #include "uPublishWizardState.h"
+#include "uSigningKey.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -88,7 +89,7 @@ private:
     void RunKeyTool(bool started, int busyText, TKeyToolStep then);
     void KeyToolFinished(const TKeyToolResult &result);
     void ReportKeyToolError(const TKeyToolResult &result);
-    void AcceptKey(const QString &store, const QString &storePassword, const QString &alias, const QString &keyPassword);
+    void AcceptKey(const TSigningKey &key);
     void SelectLocation();
     void SelectNewLocation();
 
@@ -105,10 +106,7 @@ private:
     void CopyFingerprint();
 
     QStringList fPictures;
-    QString fStoreName;
-    QString fStorePass;
-    QString fKeyName;
-    QString fKeyPass;
+    TSigningKey fKey; // settled by the key store pages, signs the build
     QString fApkPath;
     std::unique_ptr<TKeyToolJob> fKeyJob;
     std::unique_ptr<TBuildJob> fBuildJob;

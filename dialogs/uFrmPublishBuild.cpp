@@ -97,7 +97,7 @@ void TfrmPublish::NextFromCreateAndSign()
     TBook book = PageBook();
     book.appType = BuildsWithAds(state()) ? 1 : 0;
     UserConfig().setBook(book);
-    TBuildInput input{book, {fStoreName, fKeyName, fStorePass, fKeyPass}, fPictures, projectFile};
+    TBuildInput input{book, fKey, fPictures, projectFile};
     if (!fBuildJob->start(input))
         return;
 

@@ -83,7 +83,7 @@ void TfrmPublish::NextFromSelectKeystore()
                    [this, location, password, alias](const TKeyToolResult &ownKey) {
             if (ownKey.ok) {
                 RememberKeyStore(location, password);
-                AcceptKey(location, password, alias, password);
+                AcceptKey({location, alias, password, password});
                 return;
             }
             // A store without private keys is refused by the listing, before page 1.
@@ -120,7 +120,7 @@ void TfrmPublish::NextFromSelectKey()
     RunKeyTool(fKeyJob->startValidateKeyPassword(location, password, alias, keyPassword), lang::lsCheckingKeyStore,
                [=, this](const TKeyToolResult &key) {
         if (key.ok)
-            AcceptKey(location, password, alias, keyPassword);
+            AcceptKey({location, alias, password, keyPassword});
         else
             ReportKeyStoreProblem(key, location, alias, Items(*SelectKey->cbbSelectKey));
     });
@@ -145,7 +145,7 @@ void TfrmPublish::NextFromNewKey()
         user.setNewKeyStorePath(store.keyPath);
         // Kept with the store it opens, so that the next build offers a pair that fits.
         user.setKeyStorePassword(store.keyPassword);
-        AcceptKey(store.keyPath, store.keyPassword, created.keys.value(0), store.keyPassword);
+        AcceptKey({store.keyPath, created.keys.value(0), store.keyPassword, store.keyPassword});
     });
 }
 
@@ -183,13 +183,9 @@ void TfrmPublish::ReportKeyToolError(const TKeyToolResult &result)
     Prompts().showError(result.message, result.details);
 }
 
-void TfrmPublish::AcceptKey(const QString &store, const QString &storePassword, const QString &alias,
-                            const QString &keyPassword)
+void TfrmPublish::AcceptKey(const TSigningKey &key)
 {
-    fStoreName = store;
-    fStorePass = storePassword;
-    fKeyName = alias;
-    fKeyPass = keyPassword;
+    fKey = key;
     SelectPage(pgCreateAndSign);
 }
 

@@ -274,6 +274,5 @@ void TPublish::SignPackage(const QString &archive, const QString &ready, std::st
     TJarSigner signer;
     signer.setStopToken(std::move(stop));
     signer.setReadyFile(ready);
-    const TSigningKey &key = fInput.key;
-    signer.signApkFile(key.storePath, key.storePassword, key.alias, key.keyPassword, archive, fInput.book.destination);
+    signer.signApkFile(fInput.key, archive, fInput.book.destination);
 }

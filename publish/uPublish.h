@@ -12,7 +12,6 @@ class EAppError;
 class TApkArchive;
 
 #include <QImage>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -24,8 +23,8 @@ class TApkArchive;
 struct TBuildInput {
     TBook book;
     TSigningKey key;
-    QStringList pictures;     // full paths, in book order
-    QString projectFile;      // the project the build came from, if any; never overwritten
+    QStringList pictures; // full paths, in book order
+    QString projectFile;  // the project the build came from, if any; never overwritten
 };
 
 using TPublishMessage = std::function<void(const QString &text)>;

@@ -2,6 +2,8 @@
 
 // Signs a packed archive with a key from a key store and aligns it into the finished APK.
 
+#include "uSigningKey.h"
+
 #include <QObject>
 #include <QString>
 #include <stop_token>
@@ -32,12 +34,10 @@ public:
     // Signs apkFile in place, writes it aligned to destApk (moved there when it is aligned
     // already and on the same file system, else copied) and deletes apkFile. Raises EAppError
     // on every failure; then apkFile stays and destApk is as it was.
-    void signApkFile(const QString &storeFile, const QString &storePassword, const QString &keyName,
-                     const QString &keyPassword, const QString &apkFile, const QString &destApk);
+    void signApkFile(const TSigningKey &key, const QString &apkFile, const QString &destApk);
 
 private:
-    void sign(const QString &storeFile, const QString &storePassword, const QString &keyName,
-              const QString &keyPassword, const QString &apkFile);
+    void sign(const TSigningKey &key, const QString &apkFile);
     void align(const QString &apkFile, const QString &destApk);
     // The aligner's check alone, which reads the archive's headers and copies nothing.
     bool isAligned(const QString &apkFile) const;
