@@ -26,6 +26,7 @@ struct TWizardState {
     QString password;
 
     // SelectKey
+    QStringList listedAliases; // the store's keys, as listed
     QString alias;
     QString keyPassword;
 

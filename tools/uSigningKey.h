@@ -10,4 +10,6 @@ struct TSigningKey {
     QString alias;
     QString storePassword;
     QString keyPassword;
+
+    bool operator==(const TSigningKey &) const = default;
 };
