@@ -1,12 +1,12 @@
 #include "uBookPicture.h"
 
 #include "AppErrors.h"
+#include "uConvertImage.h"
 #include "uJpegCodec.h"
 #include "uJpegFile.h"
 #include "uLangIds.h"
 #include "uPictureReader.h"
 #include "uPngWriter.h"
-#include "uPublish.h"
 #include "uResample.h"
 
 #include <QFile>
@@ -26,20 +26,6 @@ constexpr int LowestQuality = 50;
 constexpr int HighestQuality = 95;
 
 QString PictureName(int index, const char *suffix) { return QStringLiteral("images%1.%2").arg(index).arg(QLatin1String(suffix)); }
-
-bool IsJpeg(const QByteArray &bytes) { return bytes.startsWith("\xFF\xD8\xFF"); }
-
-bool StartsAsJpeg(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && IsJpeg(file.read(3));
-}
-
-void RefuseCutShort(const QString &path, const QByteArray &jpeg)
-{
-    if (JpegCutShort(jpeg))
-        throw EAppError(LangFormat(lang::lsPictureCutShort, {path}));
-}
 
 QByteArray ReadBytes(const QString &path)
 {
@@ -99,15 +85,6 @@ constexpr qint64 LargestInMemory = qint64(48) << 20;
 
 } // namespace
 
-void RefuseCutShortJpeg(const QString &path)
-{
-    if (StartsAsJpeg(path)) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            RefuseCutShort(path, file.readAll());
-    }
-}
-
 QSize FittedSize(QSize size, int maxSide)
 {
     const int longer = std::max(size.width(), size.height());
@@ -125,9 +102,8 @@ TBookPicture MakeBookPicture(const QString &source, int index, const QString &wo
         header.CheckReadable();
         bytes = ReadBytes(source);
     }
-    const bool jpeg = IsJpeg(bytes);
-    if (jpeg)
-        RefuseCutShort(source, bytes);
+    const bool jpeg = StartsAsJpeg(bytes);
+    RefuseCutShortJpeg(source, bytes);
     TBookPicture result;
     if (jpeg && options.keepJpeg) {
         if (const std::optional<TKeptJpeg> kept = KeptJpeg(bytes, options.maxSide)) {
@@ -141,12 +117,12 @@ TBookPicture MakeBookPicture(const QString &source, int index, const QString &wo
     const QSize target = FittedSize(header.size(), options.maxSide);
     QImage picture = jpeg && target != header.size() ? DecodeJpeg(bytes, target) : QImage();
     if (picture.isNull())
-        picture = TPublish::ReadPicture(source);
+        picture = ReadPicture(source);
     picture = Scaled(picture, FittedSize(picture.size(), options.maxSide));
     result.name = PictureName(index, "png");
     if (picture.isNull() || qint64(picture.width()) * picture.height() * 4 > LargestInMemory) {
         result.file = workFolder + result.name;
-        TPublish::ConvertImage(source, result.file, &picture);
+        ConvertImage(source, result.file, &picture);
     } else {
         errno = 0;
         result.bytes = EncodePng(picture);

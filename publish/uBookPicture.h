@@ -24,17 +24,13 @@ struct TBookPicture {
     QByteArray thumbnail; // PNG, when asked for
 };
 
-// Picture `index` of the book from `source`. Raises as TPublish::ConvertImage does, and
+// Picture `index` of the book from `source`. Raises as ConvertImage does, and
 // string 106 when the thumbnail cannot be made.
 TBookPicture MakeBookPicture(const QString &source, int index, const QString &workFolder, const TBookPictureOptions &options);
 
 // The size a width x height picture is given so that its longer side is at most `maxSide`,
 // its aspect kept; the size itself when it fits or `maxSide` is 0.
 QSize FittedSize(QSize size, int maxSide);
-
-// Raises string 197 for a JPEG file that ends before its picture does, which a decoder would
-// finish in flat grey without a word.
-void RefuseCutShortJpeg(const QString &path);
 
 // The picture's bytes, whether in memory or in a file.
 QByteArray BookPictureBytes(const TBookPicture &picture);

@@ -1,7 +1,7 @@
-#include "uPublish.h"
+#include "uConvertImage.h"
 
 #include "AppErrors.h"
-#include "uBookPicture.h"
+#include "uJpegFile.h"
 #include "uLangIds.h"
 #include "uPictureReader.h"
 #include "uPngWriter.h"
@@ -116,7 +116,20 @@ bool WriteJpeg(const QImage &image, const QString &path, QString *writeError)
 
 } // namespace
 
-QImage TPublish::ReadPicture(const QString &path)
+void RefuseCutShortJpeg(const QString &path, const QByteArray &bytes)
+{
+    if (StartsAsJpeg(bytes) && JpegCutShort(bytes))
+        throw EAppError(LangFormat(lang::lsPictureCutShort, {path}));
+}
+
+void RefuseCutShortJpeg(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && StartsAsJpeg(file.read(3)) && file.seek(0))
+        RefuseCutShortJpeg(path, file.readAll());
+}
+
+QImage ReadPicture(const QString &path)
 {
     TPictureReader reader(path);
     if (!reader.canRead() && IsAndroidOnlyPicture(path))
@@ -126,7 +139,7 @@ QImage TPublish::ReadPicture(const QString &path)
     return reader.read();
 }
 
-bool TPublish::TryConvertImage(const QString &source, const QString &destination, const QImage *decoded)
+bool TryConvertImage(const QString &source, const QString &destination, const QImage *decoded)
 {
     if (!QFileInfo::exists(source))
         throw EAppError(LangFormat(lang::lsBuildFileMissing, {source}));
@@ -147,7 +160,7 @@ bool TPublish::TryConvertImage(const QString &source, const QString &destination
     return written;
 }
 
-void TPublish::ConvertImage(const QString &source, const QString &destination, const QImage *decoded)
+void ConvertImage(const QString &source, const QString &destination, const QImage *decoded)
 {
     errno = 0;
     if (!TryConvertImage(source, destination, decoded))

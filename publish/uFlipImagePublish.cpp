@@ -5,6 +5,7 @@
 #include "uApkArchive.h"
 #include "uAppIcon.h"
 #include "uBookPicture.h"
+#include "uConvertImage.h"
 #include "uFlipImageResources.h"
 #include "uImageInfoPool.h"
 #include "uLangIds.h"

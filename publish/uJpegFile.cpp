@@ -179,6 +179,8 @@ private:
 
 } // namespace
 
+bool StartsAsJpeg(const QByteArray &bytes) { return bytes.startsWith("\xFF\xD8\xFF"); }
+
 std::optional<TJpegLayout> ReadJpegLayout(const QByteArray &jpeg) { return TJpegReader(jpeg).read(); }
 
 bool JpegCutShort(const QByteArray &jpeg)

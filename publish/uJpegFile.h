@@ -19,6 +19,9 @@ struct TJpegLayout {
     QByteArray stripped;     // the picture with only what decoding needs, ending at its EOI
 };
 
+// Whether the bytes start as a JPEG file does: its start marker and the next marker's lead byte.
+bool StartsAsJpeg(const QByteArray &bytes);
+
 // Reads the markers of `jpeg`; nothing when it is no complete JPEG (not a JPEG, cut short
 // before its end marker, or holding a marker out of place).
 std::optional<TJpegLayout> ReadJpegLayout(const QByteArray &jpeg);

@@ -45,18 +45,6 @@ public:
     // Runs the whole build and returns the destination path.
     QString PublishApplication();
 
-    // A picture read upright (its EXIF orientation applied). Null for a HEIF or AVIF picture,
-    // which Android shows and no decoder of ours reads. Raises string 70 when the file is
-    // missing, 115 when it does not decode, 116 when it is too large (see TPictureReader).
-    static QImage ReadPicture(const QString &path);
-    // Converts a picture into the format the destination's extension asks for (PNG unless
-    // ".jpg"/".jpeg"); a HEIF or AVIF picture is copied unchanged. Raises as ReadPicture does,
-    // and string 117 when the destination cannot be written; false when encoding fails.
-    // `decoded`, when given, is the source already read with ReadPicture.
-    static bool TryConvertImage(const QString &source, const QString &destination, const QImage *decoded = nullptr);
-    // TryConvertImage, raising string 95 when it returns false.
-    static void ConvertImage(const QString &source, const QString &destination, const QImage *decoded = nullptr);
-
     // The build's work folder, with trailing separator.
     static QString BuildWorkFolder();
 

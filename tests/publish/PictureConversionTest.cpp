@@ -2,6 +2,7 @@
 #include "BookFixture.h"
 #include "PictureFixtures.h"
 #include "TestSupport.h"
+#include "uConvertImage.h"
 #include "uFlipImagePublish.h"
 #include "uLangIds.h"
 
@@ -176,14 +177,14 @@ TEST_F(PictureConversion, WriteFailuresNameTheFolderAndTheSystemsReason)
         int error;
         rlim_t sizeLimit; // 0: none
     } cases[] = {
-        {"png", [&] { TPublish::ConvertImage(picture, blocker + QStringLiteral("/images0.png")); }, blocker, ENOTDIR, 0},
-        {"jpeg", [&] { TPublish::ConvertImage(picture, blocker + QStringLiteral("/images0.jpg")); }, blocker, ENOTDIR, 0},
-        {"copy", [&] { TPublish::ConvertImage(heif, blocker + QStringLiteral("/images0.png")); }, blocker, ENOTDIR, 0},
+        {"png", [&] { ConvertImage(picture, blocker + QStringLiteral("/images0.png")); }, blocker, ENOTDIR, 0},
+        {"jpeg", [&] { ConvertImage(picture, blocker + QStringLiteral("/images0.jpg")); }, blocker, ENOTDIR, 0},
+        {"copy", [&] { ConvertImage(heif, blocker + QStringLiteral("/images0.png")); }, blocker, ENOTDIR, 0},
         {"thumbnail", [&] { TFlipImagePublish::MakeThumbnail(QImage(picture), blocker + QStringLiteral("/t.png")); },
          blocker, ENOTDIR, 0},
-        {"png, disk full", [&] { TPublish::ConvertImage(picture, folder + QStringLiteral("/images0.png")); }, folder, EFBIG, 16384},
-        {"jpeg, disk full", [&] { TPublish::ConvertImage(picture, folder + QStringLiteral("/images0.jpg")); }, folder, EFBIG, 16384},
-        {"copy, disk full", [&] { TPublish::ConvertImage(heif, folder + QStringLiteral("/images0.png")); }, folder, EFBIG, 100},
+        {"png, disk full", [&] { ConvertImage(picture, folder + QStringLiteral("/images0.png")); }, folder, EFBIG, 16384},
+        {"jpeg, disk full", [&] { ConvertImage(picture, folder + QStringLiteral("/images0.jpg")); }, folder, EFBIG, 16384},
+        {"copy, disk full", [&] { ConvertImage(heif, folder + QStringLiteral("/images0.png")); }, folder, EFBIG, 100},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
