@@ -2,6 +2,7 @@
 
 #include "AppErrors.h"
 #include "AppUtils.h"
+#include "uZipRecords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,21 +11,12 @@
 #include <limits>
 #include <zlib.h>
 
+using namespace zipformat;
+
 namespace {
 
-constexpr quint32 LocalSignature = 0x04034b50;
-constexpr quint32 CentralSignature = 0x02014b50;
-constexpr quint32 EndSignature = 0x06054b50;
-constexpr int LocalHeaderSize = 30;
-constexpr int CentralHeaderSize = 46;
 constexpr int Alignment = 4;
-// The extra field Android's tools pad with: id, size, the alignment, then zero bytes.
-constexpr quint16 AlignmentFieldId = 0xD935;
-constexpr int AlignmentFieldSize = 6;
-constexpr quint16 Utf8NamesFlag = 1 << 11;
-constexpr quint16 MethodStored = 0, MethodDeflated = 8;
 constexpr qint64 FilePiece = qint64(4) << 20;
-
 
 QByteArray Deflated(const QByteArray &data)
 {
@@ -49,20 +41,18 @@ bool Ascii(const QByteArray &name)
 
 } // namespace
 
+// A record's fixed part, zero until its fields are set at their offsets, then its variable parts.
 class TRecord {
 public:
-    TRecord &u16(quint16 value)
+    explicit TRecord(std::size_t size) : fBytes(qsizetype(size), '\0') {}
+    TRecord &u16(std::size_t at, quint16 value)
     {
-        char bytes[2];
-        qToLittleEndian(value, bytes);
-        fBytes.append(bytes, 2);
+        qToLittleEndian(value, fBytes.data() + at);
         return *this;
     }
-    TRecord &u32(quint32 value)
+    TRecord &u32(std::size_t at, quint32 value)
     {
-        char bytes[4];
-        qToLittleEndian(value, bytes);
-        fBytes.append(bytes, 4);
+        qToLittleEndian(value, fBytes.data() + at);
         return *this;
     }
     TRecord &raw(const QByteArray &bytes)
@@ -126,14 +116,14 @@ void TApkArchive::add(const QString &name, const QByteArray &data, bool stored)
     if (qint64(data.size()) > std::numeric_limits<quint32>::max())
         fail(QStringLiteral("\"%1\" is larger than an app package can hold").arg(name));
     if (stored) {
-        entry.method = MethodStored;
+        entry.method = cMethodStored;
         append(std::move(entry), data);
         return;
     }
     const QByteArray deflated = Deflated(data);
     if (deflated.isEmpty() && !data.isEmpty())
         fail(QStringLiteral("\"%1\" could not be compressed").arg(name));
-    entry.method = MethodDeflated;
+    entry.method = cMethodDeflated;
     append(std::move(entry), deflated);
 }
 
@@ -165,7 +155,7 @@ void TApkArchive::addFile(const QString &name, const QString &file, bool stored)
     TEntry entry;
     entry.name = name.toUtf8();
     entry.size = quint32(in.size());
-    entry.method = MethodStored;
+    entry.method = cMethodStored;
     uLong crc = crc32(0, nullptr, 0);
     for (QByteArray piece; !(piece = in.read(FilePiece)).isEmpty();)
         crc = crc32_z(crc, reinterpret_cast<const Bytef *>(piece.constData()), size_t(piece.size()));
@@ -196,56 +186,60 @@ void TApkArchive::append(TEntry entry, qint64 size, const std::function<void()> 
         fail(QStringLiteral("the app would be larger than an app package can hold (4 GB, 65535 files)"));
     entry.compressedSize = quint32(size);
     entry.localOffset = quint32(fOffset);
-    const qint64 unpadded = fOffset + LocalHeaderSize + entry.name.size();
+    const qint64 unpadded = fOffset + qint64(cLocalHeaderSize) + entry.name.size();
     QByteArray extra;
-    if (entry.method == MethodStored) {
-        const int padding = int((Alignment - (unpadded + AlignmentFieldSize) % Alignment) % Alignment);
-        extra = TRecord().u16(AlignmentFieldId).u16(quint16(2 + padding)).u16(Alignment).bytes() + QByteArray(padding, '\0');
+    if (entry.method == cMethodStored) {
+        // The alignment field: its id, the size of what follows, the alignment, zero padding.
+        const int padding = int((Alignment - (unpadded + qint64(cAlignmentFieldSize)) % Alignment) % Alignment);
+        extra = TRecord(cAlignmentFieldSize).u16(0, cAlignmentFieldId).u16(2, quint16(2 + padding)).u16(4, Alignment).bytes() +
+                QByteArray(padding, '\0');
     }
-    TRecord header;
-    header.u32(LocalSignature);
-    Describe(header, entry).u16(quint16(extra.size())).raw(entry.name).raw(extra);
+    TRecord header(cLocalHeaderSize);
+    header.u32(0, cLocalHeaderSignature);
+    Describe(header, cLocalDescription, entry);
+    header.u16(cLocalExtraLengthField, quint16(extra.size())).raw(entry.name).raw(extra);
     write(header.bytes().constData(), header.bytes().size());
     writeData();
     fEntries.push_back(std::move(entry));
 }
 
 // What the local and the central header both say of an entry, up to its name's length.
-TRecord &TApkArchive::Describe(TRecord &record, const TEntry &entry) const
+void TApkArchive::Describe(TRecord &record, std::size_t at, const TEntry &entry) const
 {
-    return record.u16(entry.method == MethodDeflated || entry.folder ? 20 : 10)
-        .u16(Ascii(entry.name) ? 0 : Utf8NamesFlag)
-        .u16(entry.method)
-        .u16(fTime)
-        .u16(fDate)
-        .u32(entry.crc)
-        .u32(entry.compressedSize)
-        .u32(entry.size)
-        .u16(quint16(entry.name.size()));
+    record.u16(at + cVersionNeeded, entry.method == cMethodDeflated || entry.folder ? 20 : 10)
+        .u16(at + cFlags, Ascii(entry.name) ? 0 : cFlagUtf8Names)
+        .u16(at + cMethod, entry.method)
+        .u16(at + cTime, fTime)
+        .u16(at + cDate, fDate)
+        .u32(at + cCrc, entry.crc)
+        .u32(at + cCompressedSize, entry.compressedSize)
+        .u32(at + cSize, entry.size)
+        .u16(at + cNameLength, quint16(entry.name.size()));
 }
 
 void TApkArchive::finish()
 {
     const std::lock_guard lock(fLock);
     const quint32 centralOffset = quint32(fOffset);
-    TRecord central;
+    QByteArray central;
     for (const TEntry &entry : fEntries) {
         // Made on Unix, so that the permissions below are read: rw-r--r-- files, rwxr-xr-x folders.
         const quint32 attributes = entry.folder ? (040755u << 16 | 0x10) : 0100644u << 16;
-        central.u32(CentralSignature).u16(0x0314);
-        Describe(central, entry)
-            .u16(0)
-            .u16(0)
-            .u16(0)
-            .u16(0)
-            .u32(attributes)
-            .u32(entry.localOffset)
-            .raw(entry.name);
+        TRecord record(cCentralHeaderSize);
+        record.u32(0, cCentralHeaderSignature).u16(cCentralMadeByField, 0x0314);
+        Describe(record, cCentralDescription, entry);
+        record.u32(cCentralExternalAttributesField, attributes).u32(cCentralLocalOffsetField, entry.localOffset).raw(entry.name);
+        central += record.bytes();
     }
     const quint16 count = quint16(fEntries.size());
-    const quint32 centralSize = quint32(central.bytes().size());
-    central.u32(EndSignature).u16(0).u16(0).u16(count).u16(count).u32(centralSize).u32(centralOffset).u16(0);
-    write(central.bytes().constData(), central.bytes().size());
+    central += TRecord(cEndRecordSize)
+                   .u32(0, cEndRecordSignature)
+                   .u16(cEndDiskEntriesField, count)
+                   .u16(cEndEntriesField, count)
+                   .u32(cEndCentralSizeField, quint32(central.size()))
+                   .u32(cEndCentralOffsetField, centralOffset)
+                   .bytes();
+    write(central.constData(), central.size());
     fFile.close();
     if (fFile.error() != QFileDevice::NoError)
         fail(fFile.errorString());

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -48,7 +49,7 @@ private:
     void append(TEntry entry, const QByteArray &data);
     // Writes the entry's local header, then has `writeData` write its `size` bytes.
     void append(TEntry entry, qint64 size, const std::function<void()> &writeData);
-    TRecord &Describe(TRecord &record, const TEntry &entry) const;
+    void Describe(TRecord &record, std::size_t at, const TEntry &entry) const;
     void write(const char *data, qint64 size);
     [[noreturn]] void fail(const QString &reason) const;
 

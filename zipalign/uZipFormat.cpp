@@ -38,15 +38,10 @@ std::string PrintableName(std::string name)
 
 } // namespace zipformat
 
-// Field offsets read below. Local header: 6 flags, 8 method, 26 name length, 28 extra length.
-// Central record: 10 method, 16 CRC, 20 compressed size, 24 size, 28 name length, 30 extra
-// length, 32 comment length, 34 first disk, 42 local header offset. End record: 4 and 6 disk
-// numbers, 8 and 10 entry counts, 12 directory size, 16 directory offset, 20 comment length.
 namespace {
 
 constexpr std::uint32_t cSaturated32 = 0xFFFFFFFF;
 constexpr std::uint16_t cSaturated16 = 0xFFFF;
-constexpr std::uint16_t cFlagDataDescriptor = 1 << 3;
 constexpr char cSigningBlockMagic[] = "APK Sig Block 42";
 constexpr std::size_t cSigningBlockTail = 24;   // block size (8 bytes) + magic (16 bytes)
 
@@ -65,7 +60,7 @@ std::uint64_t FindEndRecord(TInputFile &file, TBytes &record)
     const std::uint64_t tailStart = file.size() - tailSize;
     const TBytes tail = file.readAt(tailStart, tailSize);
     for (std::size_t at = tail.size() >= cEndRecordSize ? tail.size() - cEndRecordSize + 1 : 0; at-- > 0;) {
-        if (GetLe32(tail, at) == cEndRecordSignature && at + cEndRecordSize + GetLe16(tail, at + 20) == tail.size()) {
+        if (GetLe32(tail, at) == cEndRecordSignature && at + cEndRecordSize + GetLe16(tail, at + cEndCommentLengthField) == tail.size()) {
             record.assign(tail.begin() + static_cast<std::ptrdiff_t>(at), tail.end());
             return tailStart + at;
         }
@@ -78,12 +73,13 @@ void CheckEndRecord(TInputFile &file, const TBytes &record, std::uint64_t endOff
     const bool roomForLocator = endOffset >= cZip64LocatorSize;
     if (roomForLocator && GetLe32(file.readAt(endOffset - cZip64LocatorSize, 4), 0) == cZip64LocatorSignature)
         throw EZipError(cZip64Refused);
-    if (GetLe16(record, 8) == cSaturated16 || GetLe16(record, 10) == cSaturated16 ||
-        GetLe32(record, 12) == cSaturated32 || GetLe32(record, 16) == cSaturated32)
+    if (GetLe16(record, cEndDiskEntriesField) == cSaturated16 || GetLe16(record, cEndEntriesField) == cSaturated16 ||
+        GetLe32(record, cEndCentralSizeField) == cSaturated32 || GetLe32(record, cEndCentralOffsetField) == cSaturated32)
         throw EZipError(cZip64Refused);
-    if (GetLe16(record, 4) != 0 || GetLe16(record, 6) != 0 || GetLe16(record, 8) != GetLe16(record, 10))
+    if (GetLe16(record, cEndDiskField) != 0 || GetLe16(record, cEndCentralDiskField) != 0 ||
+        GetLe16(record, cEndDiskEntriesField) != GetLe16(record, cEndEntriesField))
         throw EZipError("archives split over several parts are not supported");
-    const std::uint64_t centralEnd = std::uint64_t{GetLe32(record, 16)} + GetLe32(record, 12);
+    const std::uint64_t centralEnd = std::uint64_t{GetLe32(record, cEndCentralOffsetField)} + GetLe32(record, cEndCentralSizeField);
     if (centralEnd != endOffset)
         throw EZipError("corrupt archive: the central directory does not end where the end record begins");
 }
@@ -93,21 +89,22 @@ std::size_t ReadCentralRecord(const TBytes &directory, std::size_t at, TZipEntry
 {
     if (directory.size() - at < cCentralHeaderSize || GetLe32(directory, at) != cCentralHeaderSignature)
         throw EZipError("corrupt archive: the central directory holds fewer records than the end record says");
-    const std::size_t nameLength = GetLe16(directory, at + 28);
+    const std::size_t nameLength = GetLe16(directory, at + cCentralNameLengthField);
     const std::size_t recordSize =
-        cCentralHeaderSize + nameLength + GetLe16(directory, at + 30) + GetLe16(directory, at + 32);
+        cCentralHeaderSize + nameLength + GetLe16(directory, at + cCentralExtraLengthField) +
+                                 GetLe16(directory, at + cCentralCommentLengthField);
     if (directory.size() - at < recordSize)
         throw EZipError("corrupt archive: a central directory record reaches past the directory's end");
     entry.name.assign(directory.begin() + static_cast<std::ptrdiff_t>(at + cCentralHeaderSize),
                       directory.begin() + static_cast<std::ptrdiff_t>(at + cCentralHeaderSize + nameLength));
-    entry.method = GetLe16(directory, at + 10);
+    entry.method = GetLe16(directory, at + cCentralMethodField);
     entry.localOffset = GetLe32(directory, at + cCentralLocalOffsetField);
     entry.centralRecord = at;
-    compressedSize = GetLe32(directory, at + 20);
-    const std::uint32_t size = GetLe32(directory, at + 24);
+    compressedSize = GetLe32(directory, at + cCentralCompressedSizeField);
+    const std::uint32_t size = GetLe32(directory, at + cCentralSizeField);
     if (compressedSize == cSaturated32 || size == cSaturated32 || entry.localOffset == cSaturated32)
         throw EZipError(cZip64Refused);
-    if (GetLe16(directory, at + 34) != 0)
+    if (GetLe16(directory, at + cCentralDiskField) != 0)
         throw EZipError("archives split over several parts are not supported");
     return at + recordSize;
 }
@@ -115,17 +112,17 @@ std::size_t ReadCentralRecord(const TBytes &directory, std::size_t at, TZipEntry
 // A data descriptor repeats the CRC and sizes, optionally behind its own signature.
 std::uint64_t DataDescriptorSize(TInputFile &file, const TZipEntry &entry, const TBytes &central, std::uint64_t limit)
 {
-    const TBytes expected(central.begin() + static_cast<std::ptrdiff_t>(entry.centralRecord + 16),
-                          central.begin() + static_cast<std::ptrdiff_t>(entry.centralRecord + 28));
-    const TBytes found = file.readAt(entry.endOffset, std::min<std::uint64_t>(16, limit - entry.endOffset));
+    const TBytes expected(central.begin() + static_cast<std::ptrdiff_t>(entry.centralRecord + cCentralCrcField),
+                          central.begin() + static_cast<std::ptrdiff_t>(entry.centralRecord + cCentralCrcField + cDataDescriptorSize));
+    const TBytes found = file.readAt(entry.endOffset, std::min<std::uint64_t>(4 + cDataDescriptorSize, limit - entry.endOffset));
     const auto repeats = [&](std::size_t from) {
         return found.size() >= from + expected.size() &&
                std::equal(expected.begin(), expected.end(), found.begin() + static_cast<std::ptrdiff_t>(from));
     };
     if (repeats(4) && GetLe32(found, 0) == cDataDescriptorSignature)
-        return 16;
+        return 4 + cDataDescriptorSize;
     if (repeats(0))
-        return 12;
+        return cDataDescriptorSize;
     throw EZipError(EntryFault(entry.name, "data descriptor missing or different from the central directory"));
 }
 
@@ -139,7 +136,7 @@ void ReadLocalEntry(TInputFile &file, TZipEntry &entry, const TBytes &central, s
     const TBytes header = file.readAt(entry.localOffset, cLocalHeaderSize);
     if (GetLe32(header, 0) != cLocalHeaderSignature)
         throw EZipError(EntryFault(entry.name, "no local header at its offset"));
-    const std::uint64_t nameLength = GetLe16(header, 26);
+    const std::uint64_t nameLength = GetLe16(header, cLocalNameLengthField);
     entry.dataOffset = entry.localOffset + cLocalHeaderSize + nameLength + GetLe16(header, cLocalExtraLengthField);
     entry.endOffset = entry.dataOffset + compressedSize;
     if (entry.endOffset > limit)
@@ -149,9 +146,9 @@ void ReadLocalEntry(TInputFile &file, TZipEntry &entry, const TBytes &central, s
     if (!std::equal(localName.begin(), localName.end(), entry.name.begin(), entry.name.end(),
                     [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
         throw EZipError(EntryFault(entry.name, "local header names a different entry"));
-    if (GetLe16(header, 8) != entry.method)
+    if (GetLe16(header, cLocalMethodField) != entry.method)
         throw EZipError(EntryFault(entry.name, "local header gives a different compression method"));
-    if (GetLe16(header, 6) & cFlagDataDescriptor)
+    if (GetLe16(header, cLocalFlagsField) & cFlagDataDescriptor)
         entry.endOffset += DataDescriptorSize(file, entry, central, limit);
 }
 
@@ -185,9 +182,9 @@ TZipLayout ReadZipLayout(TInputFile &file)
     const std::uint64_t endOffset = FindEndRecord(file, layout.endRecord);
     CheckEndRecord(file, layout.endRecord, endOffset);
     layout.centralOffset = GetLe32(layout.endRecord, cEndCentralOffsetField);
-    layout.centralDirectory = file.readAt(layout.centralOffset, GetLe32(layout.endRecord, 12));
+    layout.centralDirectory = file.readAt(layout.centralOffset, GetLe32(layout.endRecord, cEndCentralSizeField));
 
-    const std::size_t count = GetLe16(layout.endRecord, 10);
+    const std::size_t count = GetLe16(layout.endRecord, cEndEntriesField);
     std::size_t at = 0;
     for (std::size_t i = 0; i < count; ++i) {
         TZipEntry entry;
