@@ -1,6 +1,7 @@
 #include "uCommandLineOptions.h"
 
 #include "AppUtils.h"
+#include "uPasswordVariables.h"
 
 QString BuildUsageText()
 {
@@ -12,7 +13,7 @@ QString BuildUsageText()
         "  tessaly-build [options] --name NAME PICTURE...  build these pictures, in this order\n"
         "\n"
         "Examples:\n"
-        "  export TESSALY_STORE_PASSWORD=...   (or --storepass-file FILE, or type it when asked)\n"
+        "  export %2=...   (or --storepass-file FILE, or type it when asked)\n"
         "  tessaly-build --name Holiday --new-keystore --owner \"CN=Ann Lee\" ~/Pictures/holiday\n"
         "  tessaly-build --name Holiday --version-code 2 ~/Pictures/holiday     (an update)\n"
         "  tessaly-build MyProject.xml\n"
@@ -56,8 +57,8 @@ QString BuildUsageText()
         "  --storepass-file FILE  the key store's password is the first line of FILE\n"
         "  --keypass-file FILE    the key's password, when it differs from the store's\n"
         "Passwords are never taken from the command line itself. The store's comes from\n"
-        "--storepass-file, else TESSALY_STORE_PASSWORD, else the terminal; the key's from\n"
-        "--keypass-file, else TESSALY_KEY_PASSWORD, else it is the store's.\n"
+        "--storepass-file, else %2, else the terminal; the key's from\n"
+        "--keypass-file, else %3, else it is the store's.\n"
         "\n"
         "Output:\n"
         "  --check                check everything and open the key store, but build nothing\n"
@@ -78,5 +79,5 @@ QString BuildUsageText()
         "Keep the key store and its password, and back them up: every update of the app must be\n"
         "signed with the same key.\n"
         "The data folder: %1\n")
-        .arg(GetUserDataFolder());
+        .arg(GetUserDataFolder(), StorePasswordVariable, KeyPasswordVariable);
 }

@@ -1,6 +1,7 @@
 #include "uCommandLineWording.h"
 
 #include "uLangIds.h"
+#include "uPasswordVariables.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -9,10 +10,12 @@ namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
 
-// The advice after the first line break of these entries speaks of the window.
+// The advice after the first line break of these entries speaks of the window. An advice that
+// names a password's environment variable has it in place of "%1".
 const struct {
     int entry;
     const char *advice;
+    const char *variable = nullptr;
 } AdviceRewrites[] = {
     {lang::lsBuildConvertFailed, "Check that the picture opens in an image viewer, or leave it out of the book."},
     {lang::lsBuildNotAPicture, "Check that it opens in an image viewer, or leave it out of the book."},
@@ -27,12 +30,12 @@ const struct {
     {lang::lsNotAKeyStore,
      "Give the key store file you sign your app with (--keystore FILE), or put back a copy from your backup."},
     {lang::lsNoKeyStoreFile, "Check --keystore, or make a new key store with --new-keystore."},
-    {lang::lsWrongStorePassword, "Give the right one with --storepass-file FILE or TESSALY_STORE_PASSWORD."},
+    {lang::lsWrongStorePassword, "Give the right one with --storepass-file FILE or %1.", StorePasswordVariable},
     {lang::lsKeyNotInStore, "Give one of them with --alias."},
     {lang::lsKeyStoreNoKeys,
      "Give the key store that holds your signing key with --keystore, or make a new one with --new-keystore."},
-    {lang::lsWrongKeyPassword,
-     "When it differs from the store's, give it with --keypass-file FILE or TESSALY_KEY_PASSWORD."},
+    {lang::lsWrongKeyPassword, "When it differs from the store's, give it with --keypass-file FILE or %1.",
+     KeyPasswordVariable},
 };
 
 const struct {
@@ -53,7 +56,8 @@ QString CommandLineWording(const QString &message)
     for (const auto &rewrite : AdviceRewrites) {
         const QString advice = LangText(rewrite.entry).section(LineBreak, 1);
         if (!advice.isEmpty() && text.contains(advice))
-            text.replace(advice, QString::fromUtf8(rewrite.advice));
+            text.replace(advice, rewrite.variable ? QString::fromUtf8(rewrite.advice).arg(QLatin1String(rewrite.variable))
+                                                  : QString::fromUtf8(rewrite.advice));
     }
     return text;
 }

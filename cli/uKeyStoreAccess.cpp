@@ -7,6 +7,7 @@
 #include "uConsole.h"
 #include "uKeyTool.h"
 #include "uLangIds.h"
+#include "uPasswordVariables.h"
 #include "uTerminal.h"
 
 #include <QDate>
@@ -36,7 +37,7 @@ QString StorePassword(const TBuildRequest &request)
 {
     if (!request.storePasswordFile.isEmpty())
         return ReadPasswordFile(request.storePasswordFile);
-    QString password = qEnvironmentVariable("TESSALY_STORE_PASSWORD");
+    QString password = qEnvironmentVariable(StorePasswordVariable);
     if (password.isEmpty()) {
         password = ReadSecretFromTerminal(QStringLiteral("Key store password: "));
         if (!password.isEmpty() && request.newKeystore &&
@@ -44,8 +45,9 @@ QString StorePassword(const TBuildRequest &request)
             throw EAppError(LangText(lang::lsPasswordMismatch));
     }
     if (password.isEmpty())
-        throw EAppError(QStringLiteral("No key store password: give --storepass-file FILE, set TESSALY_STORE_PASSWORD, "
-                                       "or run from a terminal to type it."));
+        throw EAppError(QStringLiteral("No key store password: give --storepass-file FILE, set %1, "
+                                       "or run from a terminal to type it.")
+                            .arg(StorePasswordVariable));
     return password;
 }
 
@@ -71,7 +73,7 @@ TPasswords GetPasswords(const TBuildRequest &request)
         return passwords;
     }
     passwords.key = !request.keyPasswordFile.isEmpty() ? ReadPasswordFile(request.keyPasswordFile)
-                                                       : qEnvironmentVariable("TESSALY_KEY_PASSWORD");
+                                                       : qEnvironmentVariable(KeyPasswordVariable);
     if (passwords.key.isEmpty())
         passwords.key = passwords.store;
     return passwords;

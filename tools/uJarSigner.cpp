@@ -2,6 +2,7 @@
 
 #include "AppErrors.h"
 #include "uLangIds.h"
+#include "uPasswordVariables.h"
 #include "uProcess.h"
 
 #include <QFile>
@@ -10,11 +11,6 @@
 #include <system_error>
 
 namespace {
-
-// The signer reads the passwords from these variables of its own environment, never from its
-// arguments, which any user of the machine can see.
-const QString StorePasswordVariable = QStringLiteral("TESSALY_STORE_PASSWORD");
-const QString KeyPasswordVariable = QStringLiteral("TESSALY_KEY_PASSWORD");
 
 // Signing and aligning stream the archive; even a book of several gigabytes takes minutes, so a
 // tool still running after an hour hangs.

@@ -3,6 +3,7 @@
 #include "AppErrors.h"
 #include "AppUtils.h"
 #include "uLangIds.h"
+#include "uPasswordVariables.h"
 #include "uProcess.h"
 
 #include <QDir>
@@ -12,9 +13,6 @@
 namespace {
 
 const QString KeyToolJar = QStringLiteral("KeyTool.jar");
-const QString StorePasswordVariable = QStringLiteral("TESSALY_STORE_PASSWORD");
-const QString KeyPasswordVariable = QStringLiteral("TESSALY_KEY_PASSWORD");
-const QString NewPasswordVariable = QStringLiteral("TESSALY_NEW_PASSWORD");
 
 QStringList ListArguments(const QString &name)
 {
