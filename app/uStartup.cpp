@@ -3,11 +3,11 @@
 #include "AppErrors.h"
 #include "AppUtils.h"
 #include "uFormTranslation.h"
+#include "uKeychainStore.h"
 #include "uLangIds.h"
 #include "uLanguage.h"
 #include "uMain.h"
 #include "uPrompts.h"
-#include "uSecretStore.h"
 #include "uUserConfig.h"
 #include "uWidgetPrompts.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-// Where secrets (the key store password) are kept instead of the settings file: the system
-// keychain when one answers, otherwise memory for the run only.
+// Where secrets (the key store password) are kept instead of the settings file. The program
+// hands the settings the system keychain (uKeychainStore, beside its start-up); tests and runs
+// without a keychain use memory.
 
 #include <QHash>
 #include <QString>
-#include <memory>
 #include <optional>
 
 class ISecretStore {
@@ -24,8 +24,3 @@ public:
 private:
     QHash<QString, QString> fValues;
 };
-
-// The system keychain under the service name "Tessaly". Any keychain failure (none running,
-// locked, refused) falls back to memory for the run, so the value is never lost mid-run and
-// never written in clear text.
-std::unique_ptr<ISecretStore> MakeSystemSecretStore();
