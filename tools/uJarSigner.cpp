@@ -58,7 +58,8 @@ bool IsSignerFailure(const QString &output)
 
 bool IsSignerSuccess(const QString &output)
 {
-    return !IsSignerFailure(output) && output.contains(QStringLiteral("Signed with APK signature schemes"));
+    return !IsSignerFailure(output) && (output.contains(QStringLiteral("Signed with APK signature schemes")) ||
+                                        output.contains(QStringLiteral("Signed with a JAR signature.")));
 }
 
 bool IsAlignerSuccess(const QString &output) { return output.contains(QStringLiteral("succesful")); }
@@ -84,12 +85,22 @@ void TJarSigner::signApkFile(const QString &storeFile, const QString &storePassw
     QFile::remove(apkFile);
 }
 
-void TJarSigner::sign(const QString &storeFile, const QString &storePassword, const QString &keyName,
-                      const QString &keyPassword, const QString &apkFile)
+void TJarSigner::signJarFile(const QString &storeFile, const QString &storePassword, const QString &keyName,
+                             const QString &keyPassword, const QString &archive)
 {
-    const QStringList await = fReadyFile.isEmpty() ? QStringList() : QStringList{QStringLiteral("-await"), fReadyFile};
+    if (!QFileInfo::exists(archive))
+        throw EAppError(QStringLiteral("File \"%1\" not exists.").arg(archive));
+    sign(storeFile, storePassword, keyName, keyPassword, archive, true);
+}
+
+void TJarSigner::sign(const QString &storeFile, const QString &storePassword, const QString &keyName,
+                      const QString &keyPassword, const QString &apkFile, bool jarOnly)
+{
+    const QStringList mode = jarOnly               ? QStringList{QStringLiteral("-jar")}
+                             : fReadyFile.isEmpty() ? QStringList()
+                                                    : QStringList{QStringLiteral("-await"), fReadyFile};
     TCommand command = JavaCommand.For(QStringLiteral("JarSigner.jar"),
-                                       QStringList{QStringLiteral("-verbose")} + await +
+                                       QStringList{QStringLiteral("-verbose")} + mode +
                                            QStringList{QStringLiteral("-keystore"), storeFile,
                                                        QStringLiteral("-storepass:env"), StorePasswordVariable,
                                                        QStringLiteral("-keypass:env"), KeyPasswordVariable, apkFile,

@@ -35,9 +35,14 @@ public:
     void signApkFile(const QString &storeFile, const QString &storePassword, const QString &keyName,
                      const QString &keyPassword, const QString &apkFile, const QString &destApk);
 
+    // Signs `archive` (an app bundle) in place with a JAR signature alone. Raises EAppError on
+    // every failure; the archive then stays as it was.
+    void signJarFile(const QString &storeFile, const QString &storePassword, const QString &keyName,
+                     const QString &keyPassword, const QString &archive);
+
 private:
     void sign(const QString &storeFile, const QString &storePassword, const QString &keyName,
-              const QString &keyPassword, const QString &apkFile);
+              const QString &keyPassword, const QString &apkFile, bool jarOnly = false);
     void align(const QString &apkFile, const QString &destApk);
     // The aligner's check alone, which reads the archive's headers and copies nothing.
     bool isAligned(const QString &apkFile) const;
