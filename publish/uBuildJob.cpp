@@ -1,6 +1,8 @@
 #include "uBuildJob.h"
 
 #include "uApkCertificate.h"
+#include "uAppBundle.h"
+#include "uBundlePublish.h"
 #include "uFlipImagePublish.h"
 
 namespace {
@@ -11,7 +13,10 @@ TBuildResult Build(const TBuildInput &input, const TJobContext &context)
     publisher.setStopToken(context.stop);
     publisher.setPictureProgress([&context](int done, int total) { context.progress(done, total); });
     TBuildResult result;
-    result.apkPath = publisher.PublishApplication(input.appType, input.publishId);
+    result.apkPath = IsBundlePath(input.publishInfo.destPath)
+                         ? PublishBundle(publisher, input.appType, input.publishId, context.stop,
+                                         [&context](const QString &text) { context.say(text); })
+                         : publisher.PublishApplication(input.appType, input.publishId);
     result.certificateSha256 = SigningCertificateFingerprint(result.apkPath);
     result.ok = true;
     return result;

@@ -1,0 +1,44 @@
+#include "uBundlePublish.h"
+
+#include "AppErrors.h"
+#include "uAppBundle.h"
+#include "uJarSigner.h"
+#include "uLangIds.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <filesystem>
+
+QString PublishBundle(TPublish &publisher, int appType, const QString &publishId, std::stop_token stop,
+                      const TPublishMessage &message)
+{
+    if (const QString clash = DestinationClash(publisher.input()); !clash.isEmpty())
+        throw EAppError(clash);
+    TPublishInfo &info = publisher.publishInfo();
+    const QString destination = info.destPath;
+    // Both lie beside the destination, so the finished bundle only has to be renamed into place.
+    const QString apk = destination + QStringLiteral(".apk-part");
+    const QString bundle = destination + QStringLiteral(".part");
+    info.destPath = apk;
+    const auto cleanUp = qScopeGuard([&] {
+        info.destPath = destination;
+        QFile::remove(apk);
+        QFile::remove(bundle);
+    });
+    publisher.PublishApplication(appType, publishId);
+    if (stop.stop_requested())
+        throw ECancelled(LangText(lang::lsBuildCancelled));
+    if (message)
+        message(LangText(lang::lsProgressBundle));
+    WriteAppBundle(apk, bundle, info.FullPackageName());
+    TJarSigner signer;
+    signer.setStopToken(stop);
+    signer.signJarFile(info.storeFile, info.storePassword, info.keyName, info.keyPassword, bundle);
+    std::error_code error;
+    std::filesystem::rename(QFileInfo(bundle).filesystemFilePath(), QFileInfo(destination).filesystemFilePath(), error);
+    if (error)
+        throw EAppError(LangFormat(lang::lsBuildWriteFailed, {QFileInfo(destination).absolutePath(),
+                                                              QString::fromStdString(error.message())}));
+    return destination;
+}
