@@ -99,6 +99,15 @@ void CheckPictures(const TBuildPlan &plan)
         throw EUsage{LangFormat(lang::lsPicturesUnusable, {problems.join(QLatin1Char('\n'))})};
 }
 
+// A bundle asked for with --bundle goes where the APK would, as NAME.aab.
+QString BundleDestination(const QString &destination)
+{
+    if (destination.endsWith(QLatin1String(".aab"), Qt::CaseInsensitive))
+        return destination;
+    const QFileInfo apk(destination);
+    return apk.path() + u'/' + apk.completeBaseName() + QStringLiteral(".aab");
+}
+
 TAppIdentity IdentityOf(const TBuildRequest &request, const TProjectData &project)
 {
     TAppIdentity id;
@@ -121,7 +130,7 @@ TAppIdentity IdentityOf(const TBuildRequest &request, const TProjectData &projec
                                     ? project.apkPath
                                     : GetUserDataFolder() + QStringLiteral("Applications/") +
                                           StripFileNameChars(id.appName) + QStringLiteral(".apk");
-    id.destination = QFileInfo(destination).absoluteFilePath();
+    id.destination = QFileInfo(request.bundle ? BundleDestination(destination) : destination).absoluteFilePath();
     return id;
 }
 
