@@ -53,7 +53,9 @@ QString LocaleOf(const TChunkReader &chunk, qsizetype at, quint32 size)
     QString tag = LocalePart(chunk.u8(at + 8), chunk.u8(at + 9), 'a');
     if (tag.isEmpty())
         return {};
-    if (size >= 40 && chunk.u8(at + 36) != 0)
+    // A script the compiler worked out from the language is no qualifier of the resource.
+    const bool scriptComputed = size >= 53 && chunk.u8(at + 52) != 0;
+    if (size >= 40 && chunk.u8(at + 36) != 0 && !scriptComputed)
         tag += QLatin1Char('-') + QString::fromLatin1(chunk.bytes(at + 36, 4));
     if (const QString region = LocalePart(chunk.u8(at + 10), chunk.u8(at + 11), '0'); !region.isEmpty())
         tag += QLatin1Char('-') + region;

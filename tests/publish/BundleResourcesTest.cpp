@@ -34,6 +34,7 @@ QString CompileApp(const TempFolder &temp)
                "<attr name=\"shade\" format=\"color|reference\"/></resources>");
     temp.write(QStringLiteral("res/values-de/strings.xml"), "<resources><string name=\"title\">Bild %1$d von %2$d</string></resources>");
     temp.write(QStringLiteral("res/values-zh-rCN/strings.xml"), "<resources><string name=\"title\">第 %1$d 张</string></resources>");
+    temp.write(QStringLiteral("res/values-b+sr+Latn/strings.xml"), "<resources><string name=\"title\">Slika</string></resources>");
     temp.write(QStringLiteral("res/values-ldrtl-night/colors.xml"), "<resources><color name=\"edge\">#ff000000</color></resources>");
     temp.write(QStringLiteral("res/mipmap-anydpi-v26/ic.xml"),
                "<adaptive-icon xmlns:android=\"http://schemas.android.com/apk/res/android\">"
@@ -65,6 +66,7 @@ TEST(BundleResourcesTest, ProtocReadsEveryKindOfValueAndQualifier)
         "package_name: \"com.example.rt\"",
         "locale: \"de\"",
         "locale: \"zh-CN\"",
+        "locale: \"sr-Latn\"",
         "value: \"\\347\\254\\254 %1$d \\345\\274\\240\"", // protoc writes UTF-8 bytes in octal
         "layout_direction: LAYOUT_DIRECTION_RTL",
         "ui_mode_night: UI_MODE_NIGHT_NIGHT",
