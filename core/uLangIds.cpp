@@ -150,6 +150,7 @@ const std::vector<TLangUse> &LangUses()
         {lsBundleNotMade, "ss", luFormatted, "app bundle: the built book cannot be converted"},
         {lsBundleTooLarge, "ss", luFormatted, "app bundle: the pictures pass the store's limit"},
         {lsProgressBundle, "", luMessage, "app bundle: progress while the bundle is made and signed"},
+        {lsBundleBusy, "s", luFormatted, "app bundle: another build is making the same bundle"},
     };
     return uses;
 }

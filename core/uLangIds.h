@@ -153,6 +153,7 @@ constexpr int lsBookHasNoPictures = 199;
 constexpr int lsBundleNotMade = 200;           // %s the built APK, %s what went wrong
 constexpr int lsBundleTooLarge = 201;          // %s megabytes of pictures, %s the store's limit in megabytes
 constexpr int lsProgressBundle = 202;
+constexpr int lsBundleBusy = 203;              // %s the bundle's destination
 
 } // namespace lang
 

@@ -5,8 +5,10 @@
 #include "uJarSigner.h"
 #include "uLangIds.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QScopeGuard>
 #include <filesystem>
 
@@ -17,9 +19,19 @@ QString PublishBundle(TPublish &publisher, int appType, const QString &publishId
         throw EAppError(clash);
     TPublishInfo &info = publisher.publishInfo();
     const QString destination = info.destPath;
-    // Both lie beside the destination, so the finished bundle only has to be renamed into place.
-    const QString apk = destination + QStringLiteral(".apk-part");
-    const QString bundle = destination + QStringLiteral(".part");
+    // Both lie hidden beside the destination, so the finished bundle only has to be renamed into place.
+    const QFileInfo target(destination);
+    const QString hidden = target.absolutePath() + QStringLiteral("/.") + target.fileName();
+    const QString apk = hidden + QStringLiteral(".apk-part");
+    const QString bundle = hidden + QStringLiteral(".part");
+    // One build makes a given bundle at a time. The lock of a build that was killed is stale, and
+    // the parts that build left are removed.
+    QDir().mkpath(target.absolutePath());
+    QLockFile lock(hidden + QStringLiteral(".lock"));
+    if (!lock.tryLock(0))
+        throw EAppError(LangFormat(lang::lsBundleBusy, {destination}));
+    QFile::remove(apk);
+    QFile::remove(bundle);
     info.destPath = apk;
     const auto cleanUp = qScopeGuard([&] {
         info.destPath = destination;

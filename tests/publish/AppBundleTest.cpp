@@ -5,8 +5,10 @@
 #include "uBuildJob.h"
 #include "uLangIds.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -60,6 +62,9 @@ public:
         info.versionCode = 7;
         info.versionName = QStringLiteral("1.7");
         sApk = Build(sShared->file(QStringLiteral("Book.apk")));
+        // What a killed build of the same bundle left.
+        sShared->write(QStringLiteral(".Book.aab.apk-part"), "half an APK");
+        sShared->write(QStringLiteral(".Book.aab.part"), "half a bundle");
         sBundle = Build(sShared->file(QStringLiteral("Book.aab")));
     }
     static void TearDownTestSuite()
@@ -159,6 +164,21 @@ TEST_F(AppBundleTest, CodeAssetsAndResourcesAreThoseOfTheApk)
     }
     EXPECT_GE(compared, 6 * 2 + 2 + 1 + 1); // pictures, thumbnails, the two XML files, the code, the icon
     EXPECT_EQ(bundle.count(QStringLiteral("base/assets/images.xml")), 1u);
+}
+
+TEST_F(AppBundleTest, OneBuildMakesABundleAtATimeAndTheNextRemovesWhatAKilledOneLeft)
+{
+    ASSERT_TRUE(sBundle.ok);
+    for (const char *part : {".Book.aab.apk-part", ".Book.aab.part", ".Book.aab.lock"})
+        EXPECT_FALSE(QFile::exists(sShared->file(QString::fromLatin1(part)))) << part;
+
+    const QString destination = fTemp.file(QStringLiteral("Busy.aab"));
+    QLockFile running(fTemp.file(QStringLiteral(".Busy.aab.lock")));
+    ASSERT_TRUE(running.tryLock(0));
+    const TBuildResult refused = Build(destination);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, LangFormat(lang::lsBundleBusy, {destination}));
+    EXPECT_EQ(QDir(fTemp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".Busy.aab.lock")});
 }
 
 // The store's limits are far larger than a test should build, so the bundle of the built APK is
