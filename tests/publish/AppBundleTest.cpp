@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -164,6 +165,19 @@ TEST_F(AppBundleTest, CodeAssetsAndResourcesAreThoseOfTheApk)
     }
     EXPECT_GE(compared, 6 * 2 + 2 + 1 + 1); // pictures, thumbnails, the two XML files, the code, the icon
     EXPECT_EQ(bundle.count(QStringLiteral("base/assets/images.xml")), 1u);
+
+    // The resource table names every file under res/, and nothing else: a bundle with one
+    // without the other is refused.
+    QSet<QString> files;
+    for (const auto &[name, entry] : bundle)
+        if (name.startsWith(QLatin1String("base/res/")))
+            files << name.mid(5);
+    QSet<QString> referenced;
+    const QString table = Decode(bundle.at(QStringLiteral("base/resources.pb")).first, QStringLiteral("ResourceTable"), fTemp);
+    for (const QRegularExpressionMatch &match : QRegularExpression(QStringLiteral("path: \"([^\"]+)\"")).globalMatch(table))
+        referenced << match.captured(1);
+    EXPECT_FALSE(files.isEmpty());
+    EXPECT_EQ(files, referenced);
 }
 
 TEST_F(AppBundleTest, OneBuildMakesABundleAtATimeAndTheNextRemovesWhatAKilledOneLeft)
