@@ -1,6 +1,7 @@
 #include "BundleTestSupport.h"
 #include "uBundleXml.h"
 #include "uCompiledResources.h"
+#include "uProtoReader.h"
 #include "uProtoWriter.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,29 @@ TEST(ProtoWriterTest, ProtocReadsWhatItWrites)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Decode(c.message, QString::fromLatin1(c.type), temp), c.expected + QStringLiteral("exit 0")) << c.type;
+}
+
+TEST(ProtoReaderTest, ReadsBackWhatTheWriterWroteAndRefusesWhatBreaksOff)
+{
+    const QByteArray written =
+        TProtoWriter().int32(6, -5).fixed32(3, 0x3FC00000).string(2, QString(200, QLatin1Char('y'))).varint(15, 1ULL << 40).data();
+    TProtoReader reader(written);
+    ASSERT_TRUE(reader.next());
+    EXPECT_EQ(reader.field(), 6);
+    EXPECT_EQ(qint32(quint32(reader.number())), -5);
+    ASSERT_TRUE(reader.next());
+    EXPECT_EQ(reader.number(), 0x3FC00000u);
+    ASSERT_TRUE(reader.next());
+    EXPECT_EQ(reader.bytes(), QByteArray(200, 'y'));
+    ASSERT_TRUE(reader.next());
+    EXPECT_EQ(reader.field(), 15);
+    EXPECT_EQ(reader.number(), 1ULL << 40);
+    EXPECT_FALSE(reader.next());
+
+    for (const qsizetype cut : {qsizetype(1), qsizetype(12), qsizetype(20), written.size() - 1}) {
+        TProtoReader partial(written.left(cut));
+        EXPECT_THROW(while (partial.next()) {}, EResourceFormat) << cut;
+    }
 }
 
 TEST(BundleXmlTest, MalformedCompiledXmlIsRefused)
