@@ -33,39 +33,14 @@ QString ProjectsFolder() { return GetUserDataFolder() + QStringLiteral("Projects
 
 TProjectData FromSettings(const TUser &user, const QStringList &images)
 {
-    TProjectData data;
-    data.ApplicationName = user.ApplicationName();
-    data.VersionCode = user.VersionCode();
-    data.VersionName = user.VersionName();
-    data.packageName = user.packageName();
-    data.PackagePrefix = user.PackagePrefix();
-    data.ApplicationIcon = user.applicationIcon();
-    data.CreateThumbnail = user.showThumbnail();
-    data.keyStorePath = user.keyStorePath();
-    data.newKeyStorePath = user.newKeyStorePath();
-    data.apkPath = user.apkPath();
-    data.admobPublishId = user.admobPublishId();
-    data.KeepJpeg = user.keepJpeg();
-    data.MaxPictureSide = user.maxPictureSide();
-    data.images = images;
-    return data;
+    return {user.book(), {}, user.keyStorePath(), user.newKeyStorePath(), images};
 }
 
 void ToSettings(const TProjectData &data, TUser &user)
 {
-    user.setApplicationName(data.ApplicationName);
-    user.setVersionCode(data.VersionCode);
-    user.setVersionName(data.VersionName);
-    user.setPackageName(data.packageName);
-    user.setPackagePrefix(data.PackagePrefix);
-    user.setApplicationIcon(data.ApplicationIcon);
-    user.setShowThumbnail(data.CreateThumbnail);
+    user.setBook(data.book);
     user.setKeyStorePath(data.keyStorePath);
     user.setNewKeyStorePath(data.newKeyStorePath);
-    user.setApkPath(data.apkPath);
-    user.setAdmobPublishId(data.admobPublishId);
-    user.setKeepJpeg(data.KeepJpeg);
-    user.setMaxPictureSide(data.MaxPictureSide);
 }
 
 } // namespace
@@ -164,7 +139,7 @@ void TProjectController::LoadProject(const QString &path)
     }
     fStrip.appendPictures(found);
     SetProjectPath(path);
-    SetTitle(data.ApplicationName);
+    SetTitle(data.book.appName);
     TRecentProjects::Add(path);
 }
 

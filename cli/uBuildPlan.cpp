@@ -92,9 +92,9 @@ void CheckPictures(const TBuildPlan &plan)
     for (const QString &picture : plan.pictures)
         if (const QString problem = PictureProblem(picture); !problem.isEmpty())
             problems << QStringLiteral("  %1: %2").arg(picture, problem);
-    if (!plan.icon.isEmpty())
-        if (const QString problem = PictureProblem(plan.icon); !problem.isEmpty())
-            problems << QStringLiteral("  the icon %1: %2").arg(plan.icon, problem);
+    if (!plan.book.icon.isEmpty())
+        if (const QString problem = PictureProblem(plan.book.icon); !problem.isEmpty())
+            problems << QStringLiteral("  the icon %1: %2").arg(plan.book.icon, problem);
     if (!problems.isEmpty())
         throw EUsage{LangFormat(lang::lsPicturesUnusable, {problems.join(QLatin1Char('\n'))})};
 }
@@ -108,46 +108,53 @@ QString BundleDestination(const QString &destination)
     return apk.path() + u'/' + apk.completeBaseName() + QStringLiteral(".aab");
 }
 
-TAppIdentity IdentityOf(const TBuildRequest &request, const TProjectData &project)
+// The project's book with what the command asks for in its place; `request.package`, a whole
+// name, replaces both parts of the package name.
+TBook BookOf(const TBuildRequest &request, const TProjectData &project)
 {
-    TAppIdentity id;
-    id.appName = request.projectFile.isEmpty() ? request.name : project.ApplicationName;
+    TBook book = project.book;
+    book.appName = request.projectFile.isEmpty() ? request.name : project.book.appName;
     if (const auto parts = SplitPackage(request.package)) {
-        id.packagePrefix = parts->prefix;
-        id.packageName = parts->name;
-        id.prefixOfAnyLength = true;
+        book.packagePrefix = parts->prefix;
+        book.packageName = parts->name;
     } else {
-        id.packagePrefix = project.PackagePrefix.isEmpty() ? DefaultPackagePrefix : project.PackagePrefix;
-        id.packageName = project.packageName.isEmpty() ? DefaultPackageName(id.appName) : project.packageName;
+        if (book.packagePrefix.isEmpty())
+            book.packagePrefix = DefaultPackagePrefix;
+        if (book.packageName.isEmpty())
+            book.packageName = DefaultPackageName(book.appName);
     }
-    id.versionName = !request.versionName.isEmpty() ? request.versionName
-                     : request.projectFile.isEmpty() ? QStringLiteral("1.0")
-                                                     : project.VersionName;
-    id.withAds = request.adsPublisherId.has_value();
-    id.publishId = request.adsPublisherId.value_or(project.admobPublishId);
-    const QString destination = !request.output.isEmpty() ? request.output
-                                : !project.apkPath.isEmpty()
-                                    ? project.apkPath
-                                    : GetUserDataFolder() + QStringLiteral("Applications/") +
-                                          StripFileNameChars(id.appName) + QStringLiteral(".apk");
-    id.destination = QFileInfo(request.bundle ? BundleDestination(destination) : destination).absoluteFilePath();
-    return id;
+    book.versionCode = request.versionCode.value_or(project.book.versionCode);
+    book.versionName = !request.versionName.isEmpty() ? request.versionName
+                       : request.projectFile.isEmpty() ? QStringLiteral("1.0")
+                                                       : project.book.versionName;
+    if (!request.icon.isEmpty())
+        book.icon = QFileInfo(request.icon).absoluteFilePath();
+    book.thumbnails = request.thumbnails.value_or(project.book.thumbnails);
+    book.keepJpeg = request.keepJpeg.value_or(project.book.keepJpeg);
+    book.maxSide = request.maxSide.value_or(project.book.maxSide);
+    book.appType = request.adsPublisherId.has_value() ? 1 : 0;
+    book.publishId = request.adsPublisherId.value_or(project.book.publishId);
+    const QString destination = !request.output.isEmpty()           ? request.output
+                                : !project.book.destination.isEmpty() ? project.book.destination
+                                                                      : GetUserDataFolder() + QStringLiteral("Applications/") +
+                                                                            StripFileNameChars(book.appName) +
+                                                                            QStringLiteral(".apk");
+    book.destination = QFileInfo(request.bundle ? BundleDestination(destination) : destination).absoluteFilePath();
+    return book;
 }
-
-QString FullPackage(const TAppIdentity &id) { return QString(id.packagePrefix).remove(u' ') + u'.' + id.packageName; }
 
 // An update must carry a higher version code than the copy on the phone; replacing a newer
 // APK with an older one loses the newer one's number without a word.
 void CheckDestinationVersion(const TBuildRequest &request, const TBuildPlan &plan)
 {
-    if (request.force || !QFileInfo(plan.identity.destination).isFile())
+    const TBook &book = plan.book;
+    if (request.force || !QFileInfo(book.destination).isFile())
         return;
-    const auto existing = ReadApkIdentity(plan.identity.destination);
-    const QString package = FullPackage(plan.identity);
-    if (!existing || existing->package != package || existing->versionCode <= plan.versionCode)
+    const auto existing = ReadApkIdentity(book.destination);
+    const QString package = book.FullPackageName();
+    if (!existing || existing->package != package || existing->versionCode <= book.versionCode)
         return;
-    throw EUsage{LangFormat(lang::lsDestinationNewer,
-                            {plan.identity.destination, existing->versionCode, package, plan.versionCode}) +
+    throw EUsage{LangFormat(lang::lsDestinationNewer, {book.destination, existing->versionCode, package, book.versionCode}) +
                  QStringLiteral(" Give --version-code %1 or higher, another destination with -o, or --force to "
                                 "replace it anyway.")
                      .arg(existing->versionCode + 1)};
@@ -183,65 +190,39 @@ TBuildPlan MakePlan(const TBuildRequest &request)
     } else {
         plan.pictures = NamedPictures(request, plan.notes);
     }
-    plan.identity = IdentityOf(request, project);
-    if (const int failing = FirstFailingCheck(plan.identity))
+    plan.book = BookOf(request, project);
+    const bool wholeName = SplitPackage(request.package).has_value();
+    if (const int failing = FirstFailingCheck(plan.book, wholeName ? TPrefixRule::anyLength : TPrefixRule::threeParts))
         throw EUsage{IdentityCheckText(failing)};
-    plan.versionCode = request.versionCode.value_or(project.VersionCode);
     if (!request.versionCode && !request.projectFile.isEmpty())
         CheckStoredVersionCode(project.VersionCodeAsStored);
-    plan.icon = request.icon.isEmpty() ? project.ApplicationIcon : QFileInfo(request.icon).absoluteFilePath();
-    plan.thumbnails = request.thumbnails.value_or(project.CreateThumbnail);
-    plan.keepJpeg = request.keepJpeg.value_or(project.KeepJpeg);
-    plan.maxSide = request.maxSide.value_or(project.MaxPictureSide);
     CheckPictures(plan);
     const QString keystore = !request.keystore.isEmpty()      ? request.keystore
                              : !project.keyStorePath.isEmpty() ? project.keyStorePath
                                                                : GetUserDataFolder() + QStringLiteral("Keys/default.key");
     plan.keystore = QFileInfo(keystore).absoluteFilePath();
-    if (const QString clash = DestinationClash(BuildInputOf(plan, {}, {}, {})); !clash.isEmpty())
+    if (const QString clash = DestinationClash(BuildInputOf(plan, {plan.keystore, {}, {}, {}})); !clash.isEmpty())
         throw EUsage{clash};
     CheckDestinationVersion(request, plan);
     CheckKeyStore(request, plan.keystore);
     return plan;
 }
 
-TBuildInput BuildInputOf(const TBuildPlan &plan, const QString &alias, const QString &storePassword,
-                         const QString &keyPassword)
+TBuildInput BuildInputOf(const TBuildPlan &plan, const TSigningKey &key)
 {
-    TBuildInput input;
-    TPublishInfo &info = input.publishInfo;
-    info.storeFile = plan.keystore;
-    info.storePassword = storePassword;
-    info.keyName = alias;
-    info.keyPassword = keyPassword;
-    info.appName = plan.identity.appName;
-    info.destPath = plan.identity.destination;
-    info.packagePrefix = plan.identity.packagePrefix;
-    info.packageName = plan.identity.packageName;
-    info.versionCode = plan.versionCode;
-    info.versionName = plan.identity.versionName;
-    input.appType = plan.identity.withAds ? 1 : 0;
-    input.publishId = plan.identity.withAds ? plan.identity.publishId : QString();
-    input.pictures = plan.pictures;
-    input.applicationIcon = plan.icon;
-    input.showThumbnail = plan.thumbnails;
-    input.keepJpeg = plan.keepJpeg;
-    input.maxSide = plan.maxSide;
-    input.applicationName = plan.identity.appName;
-    input.admobPublishId = plan.identity.publishId;
-    input.projectFile = plan.projectFile;
-    return input;
+    return {plan.book, key, plan.pictures, plan.projectFile};
 }
 
 QString PlanSummary(const TBuildPlan &plan, const QString &alias)
 {
-    const TAppIdentity &id = plan.identity;
+    const TBook &book = plan.book;
     return QStringLiteral("Ready to build %1\n"
                           "  app: %2, package %3, version code %4, version name %5\n"
                           "  pictures: %6, thumbnails %7%8\n"
                           "  key: %9 in %10")
-        .arg(id.destination, id.appName, FullPackage(id), QString::number(plan.versionCode), id.versionName,
-             QString::number(plan.pictures.size()), plan.thumbnails ? QStringLiteral("on") : QStringLiteral("off"),
-             id.withAds ? QStringLiteral(", prepared for advertising") : QString(), alias)
+        .arg(book.destination, book.appName, book.FullPackageName(), QString::number(book.versionCode),
+             book.versionName, QString::number(plan.pictures.size()),
+             book.thumbnails ? QStringLiteral("on") : QStringLiteral("off"),
+             book.WithAds() ? QStringLiteral(", prepared for advertising") : QString(), alias)
         .arg(plan.keystore);
 }

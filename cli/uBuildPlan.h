@@ -16,12 +16,7 @@ struct EUsage {
 };
 
 struct TBuildPlan {
-    TAppIdentity identity;
-    int versionCode = 1;
-    QString icon;
-    bool thumbnails = false;
-    bool keepJpeg = false;
-    int maxSide = 0;
+    TBook book;
     QStringList pictures;  // full paths, in book order
     QString projectFile;   // full path; empty when pictures were named
     QString keystore;      // full path
@@ -32,10 +27,10 @@ struct TBuildPlan {
 TBuildPlan MakePlan(const TBuildRequest &request);
 
 struct TBuildInput;
+struct TSigningKey;
 
-// The build job's input for the plan, signed with `alias`.
-TBuildInput BuildInputOf(const TBuildPlan &plan, const QString &alias, const QString &storePassword,
-                         const QString &keyPassword);
+// The build job's input for the plan, signed with `key`.
+TBuildInput BuildInputOf(const TBuildPlan &plan, const TSigningKey &key);
 
 // The plan in a few lines, for --check.
 QString PlanSummary(const TBuildPlan &plan, const QString &alias);

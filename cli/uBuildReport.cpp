@@ -12,9 +12,9 @@ TBuildReport ReportOf(const TBuildPlan &plan, const TBuildResult &result, double
 {
     TBuildReport report;
     report.path = result.apkPath;
-    report.package = QString(plan.identity.packagePrefix).remove(u' ') + u'.' + plan.identity.packageName;
-    report.versionCode = plan.versionCode;
-    report.versionName = plan.identity.versionName;
+    report.package = plan.book.FullPackageName();
+    report.versionCode = plan.book.versionCode;
+    report.versionName = plan.book.versionName;
     report.certificateSha256 = result.certificateSha256;
     report.size = QFileInfo(result.apkPath).size();
     report.pictures = int(plan.pictures.size());

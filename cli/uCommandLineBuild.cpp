@@ -63,14 +63,16 @@ bool ChecksKeyBesideBuild(const TBuildRequest &request)
     return !request.newKeystore && !request.check && !request.alias.isEmpty();
 }
 
-// Makes or opens the key store; returns the alias of the key that signs.
-QString PrepareKeyStore(const TBuildRequest &request, const TBuildPlan &plan, const TPasswords &passwords,
-                        const TConsole &console)
+// Makes or opens the key store; returns the key that signs.
+TSigningKey PrepareKeyStore(const TBuildRequest &request, const TBuildPlan &plan, const TPasswords &passwords,
+                            const TConsole &console)
 {
     if (!request.newKeystore)
         return OpenKeyStore(plan.keystore, request.alias, passwords, console);
     if (request.check)
-        return ExtractFileTitle(plan.keystore).toLower() + QStringLiteral(" (a new key store, not made by --check)");
+        return NamedKey(plan.keystore,
+                        ExtractFileTitle(plan.keystore).toLower() + QStringLiteral(" (a new key store, not made by --check)"),
+                        passwords);
     return MakeKeyStore(plan.keystore, *ParseOwner(request.owner), passwords.store, console);
 }
 
@@ -88,15 +90,15 @@ int Build(const TBuildRequest &request, const TConsole &console)
             console.timing(QStringLiteral("The key store is ready."));
             return TOutcome::Succeeded();
         });
-        result = RunBuild(BuildInputOf(plan, request.alias, passwords.store, passwords.key), console, &keyCheck);
+        result = RunBuild(BuildInputOf(plan, NamedKey(plan.keystore, request.alias, passwords)), console, &keyCheck);
     } else {
-        const QString alias = PrepareKeyStore(request, plan, passwords, console);
+        const TSigningKey key = PrepareKeyStore(request, plan, passwords, console);
         console.timing(QStringLiteral("The key store is ready."));
         if (request.check) {
-            PrintLine(stdout, PlanSummary(plan, alias));
+            PrintLine(stdout, PlanSummary(plan, key.alias));
             return 0;
         }
-        result = RunBuild(BuildInputOf(plan, alias, passwords.store, passwords.key), console);
+        result = RunBuild(BuildInputOf(plan, key), console);
     }
     if (result.cancelled) {
         PrintLine(stderr, result.message);

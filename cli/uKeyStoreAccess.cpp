@@ -95,15 +95,20 @@ TAliasChoice ChooseAlias(const QString &requested, const QString &storePath, con
     return {{}, TAliasHow::several};
 }
 
-QString OpenKeyStore(const QString &store, const QString &requestedAlias, const TPasswords &passwords,
-                     const TConsole &console)
+TSigningKey NamedKey(const QString &store, const QString &alias, const TPasswords &passwords)
+{
+    return {store, alias, passwords.store, passwords.key};
+}
+
+TSigningKey OpenKeyStore(const QString &store, const QString &requestedAlias, const TPasswords &passwords,
+                         const TConsole &console)
 {
     const TKeyTool tool;
     // A named key that opens needs no listing: one run of the key tool instead of two. Any
     // failure takes the long way, which says exactly what is wrong.
     if (!requestedAlias.isEmpty() &&
         tool.CheckKeyPassword(store, passwords.store, requestedAlias, passwords.key).problem == TKeyStoreProblem::none)
-        return requestedAlias;
+        return NamedKey(store, requestedAlias, passwords);
     QStringList keys;
     try {
         keys = tool.ListKeys(store, passwords.store);
@@ -134,11 +139,11 @@ QString OpenKeyStore(const QString &store, const QString &requestedAlias, const 
         throw EAppError(KeyStoreProblemText(key.problem, store, choice.alias, keys), key.report);
     if (choice.how != TAliasHow::asked)
         console.note(LangFormat(lang::lsSigningKeyUsed, {choice.alias, store}));
-    return choice.alias;
+    return NamedKey(store, choice.alias, passwords);
 }
 
-QString MakeKeyStore(const QString &store, const std::array<QString, 6> &owner, const QString &password,
-                     const TConsole &console)
+TSigningKey MakeKeyStore(const QString &store, const std::array<QString, 6> &owner, const QString &password,
+                         const TConsole &console)
 {
     TKeyTool tool;
     QDir().mkpath(QFileInfo(store).absolutePath());
@@ -159,5 +164,6 @@ QString MakeKeyStore(const QString &store, const std::array<QString, 6> &owner, 
     const QDate lastDay = QDate::currentDate().addDays(qint64(tool.Validity()) * 365);
     console.important(
         LangFormat(lang::lsKeyStoreMade, {store, tool.KeyName(), tool.Validity(), lastDay.toString(Qt::ISODate)}));
-    return tool.KeyName();
+    // The key tool gives a new store's key the store's password.
+    return {store, tool.KeyName(), password, password};
 }

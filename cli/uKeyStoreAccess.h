@@ -4,6 +4,8 @@
 // making a new one. Failures raise EAppError with a message that says what to change; the key
 // tool's own report goes to the details.
 
+#include "uSigningKey.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -33,10 +35,13 @@ struct TAliasChoice {
 // after the store file as the program names the keys it makes.
 TAliasChoice ChooseAlias(const QString &requested, const QString &storePath, const QStringList &keys);
 
-// Opens the store, chooses its key and checks the key's password; returns the key's alias.
-QString OpenKeyStore(const QString &store, const QString &requestedAlias, const TPasswords &passwords,
-                     const TConsole &console);
+// The key as the command names it, not yet checked.
+TSigningKey NamedKey(const QString &store, const QString &alias, const TPasswords &passwords);
 
-// Makes the store with one key and tells what was made; returns the key's alias.
-QString MakeKeyStore(const QString &store, const std::array<QString, 6> &owner, const QString &password,
-                     const TConsole &console);
+// Opens the store, chooses its key and checks the key's password; returns the key to sign with.
+TSigningKey OpenKeyStore(const QString &store, const QString &requestedAlias, const TPasswords &passwords,
+                         const TConsole &console);
+
+// Makes the store with one key and tells what was made; returns the key to sign with.
+TSigningKey MakeKeyStore(const QString &store, const std::array<QString, 6> &owner, const QString &password,
+                         const TConsole &console);

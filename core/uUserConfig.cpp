@@ -8,6 +8,15 @@
 
 TUser::TUser(const QString &path, ISecretStore *secrets) : TConfigUtil(path, secrets) {}
 
+TBook TUser::DefaultBook()
+{
+    TBook book;
+    book.appName = QStringLiteral("New livewallpaper");
+    book.packagePrefix = QStringLiteral("com.zenvo.livewallpaper");
+    book.versionName = QStringLiteral("1.0");
+    return book;
+}
+
 namespace {
 std::unique_ptr<TUser> &UserConfigInstance()
 {

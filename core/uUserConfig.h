@@ -1,9 +1,11 @@
 #pragma once
 
-// The user's settings and the settings of the app being made, kept in UserConfig.xml in the
-// per-user data folder. The properties, in this order, are the elements of the file.
+// The user's settings and the book being made, kept in UserConfig.xml in the per-user data
+// folder. The properties, in this order, are the elements of the file; those of the book read
+// and write its value, which the rest of the program takes whole through book().
 
 #include "ConfigUtil.h"
+#include "uBook.h"
 
 #include <memory>
 
@@ -37,6 +39,9 @@ class TUser : public TConfigUtil {
 public:
     TUser(const QString &path, ISecretStore *secrets);
 
+    const TBook &book() const { return fBook; }
+    void setBook(const TBook &book) { fBook = book; }
+
     QString loadImagePath() const { return floadImagePath; }
     void setLoadImagePath(const QString &value) { floadImagePath = value; }
     QString loadImageFolder() const { return floadImageFolder; }
@@ -55,34 +60,34 @@ public:
     void setKeyStorePath(const QString &value) { fkeyStorePath = value; }
     QString newKeyStorePath() const { return fnewKeyStorePath; }
     void setNewKeyStorePath(const QString &value) { fnewKeyStorePath = value; }
-    QString apkPath() const { return fapkPath; }
-    void setApkPath(const QString &value) { fapkPath = value; }
-    QString admobPublishId() const { return fadmobPublishId; }
-    void setAdmobPublishId(const QString &value) { fadmobPublishId = value; }
-    QString packageName() const { return fpackageName; }
-    void setPackageName(const QString &value) { fpackageName = value; }
-    QString PackagePrefix() const { return fPackagePrefix; }
-    void setPackagePrefix(const QString &value) { fPackagePrefix = value; }
-    QString ApplicationName() const { return fApplicationName; }
-    void setApplicationName(const QString &value) { fApplicationName = value; }
-    QString applicationIcon() const { return fapplicationIcon; }
-    void setApplicationIcon(const QString &value) { fapplicationIcon = value; }
-    int applicationType() const { return fapplicationType; }
-    void setApplicationType(int value) { fapplicationType = value; }
-    int VersionCode() const { return fVersionCode; }
-    void setVersionCode(int value) { fVersionCode = value; }
-    QString VersionName() const { return fVersionName; }
-    void setVersionName(const QString &value) { fVersionName = value; }
+    QString apkPath() const { return fBook.destination; }
+    void setApkPath(const QString &value) { fBook.destination = value; }
+    QString admobPublishId() const { return fBook.publishId; }
+    void setAdmobPublishId(const QString &value) { fBook.publishId = value; }
+    QString packageName() const { return fBook.packageName; }
+    void setPackageName(const QString &value) { fBook.packageName = value; }
+    QString PackagePrefix() const { return fBook.packagePrefix; }
+    void setPackagePrefix(const QString &value) { fBook.packagePrefix = value; }
+    QString ApplicationName() const { return fBook.appName; }
+    void setApplicationName(const QString &value) { fBook.appName = value; }
+    QString applicationIcon() const { return fBook.icon; }
+    void setApplicationIcon(const QString &value) { fBook.icon = value; }
+    int applicationType() const { return fBook.appType; }
+    void setApplicationType(int value) { fBook.appType = value; }
+    int VersionCode() const { return fBook.versionCode; }
+    void setVersionCode(int value) { fBook.versionCode = value; }
+    QString VersionName() const { return fBook.versionName; }
+    void setVersionName(const QString &value) { fBook.versionName = value; }
     QString androidSdk() const { return fandroidSdk; }
     void setAndroidSdk(const QString &value) { fandroidSdk = value; }
-    bool showThumbnail() const { return fshowThumbnail; }
-    void setShowThumbnail(bool value) { fshowThumbnail = value; }
+    bool showThumbnail() const { return fBook.thumbnails; }
+    void setShowThumbnail(bool value) { fBook.thumbnails = value; }
     // JPEG photos go into the book as JPEG rather than PNG.
-    bool keepJpeg() const { return fkeepJpeg; }
-    void setKeepJpeg(bool value) { fkeepJpeg = value; }
+    bool keepJpeg() const { return fBook.keepJpeg; }
+    void setKeepJpeg(bool value) { fBook.keepJpeg = value; }
     // The largest side of a picture in the book, in pixels; 0: pictures as they are.
-    int maxPictureSide() const { return fmaxPictureSide; }
-    void setMaxPictureSide(int value) { fmaxPictureSide = value; }
+    int maxPictureSide() const { return fBook.maxSide; }
+    void setMaxPictureSide(int value) { fBook.maxSide = value; }
 
     // Offered on the new key store page, for the user to replace with their own. Not an element
     // of the file.
@@ -90,6 +95,8 @@ public:
     void setProposedKeyStorePassword(const QString &value) { fproposedKeyStorePassword = value; }
 
 private:
+    static TBook DefaultBook();
+
     QString floadImagePath;
     QString floadImageFolder;
     QString floadProjectFile;
@@ -99,19 +106,8 @@ private:
     QString fkeyStorePassword;
     QString fkeyStorePath;
     QString fnewKeyStorePath;
-    QString fapkPath;
-    QString fadmobPublishId;
-    QString fpackageName;
-    QString fPackagePrefix = QStringLiteral("com.zenvo.livewallpaper");
-    QString fApplicationName = QStringLiteral("New livewallpaper");
-    QString fapplicationIcon;
-    int fapplicationType = 0;
-    int fVersionCode = 1;
-    QString fVersionName = QStringLiteral("1.0");
     QString fandroidSdk;
-    bool fshowThumbnail = false;
-    bool fkeepJpeg = false;
-    int fmaxPictureSide = 0;
+    TBook fBook = DefaultBook();
     QString fproposedKeyStorePassword = QStringLiteral("480917");
 };
 

@@ -2,7 +2,7 @@
 
 #include "AppUtils.h"
 #include "uBuildJob.h"
-#include "uKeyToolJob.h"
+#include "uPublishKeySteps.h"
 #include "uLangIds.h"
 #include "uLanguage.h"
 #include "uUserConfig.h"
@@ -30,7 +30,7 @@ TfrmPublish::TfrmPublish(const QStringList &pictures, QWidget *parent)
       btnNext(Named<QPushButton>("btnNext", QStringLiteral("&Next"))),
       btnOK(Named<QPushButton>("btnOK", QStringLiteral("&Finish"))),
       btnCancel(Named<QPushButton>("btnCancel", QStringLiteral("&Cancel"))), fPictures(pictures),
-      fKeyJob(std::make_unique<TKeyToolJob>()), fBuildJob(std::make_unique<TBuildJob>())
+      fKeySteps(std::make_unique<TKeyStoreSteps>()), fBuildJob(std::make_unique<TBuildJob>())
 {
     setObjectName(QStringLiteral("frmPublish"));
     for (QWidget *page : std::initializer_list<QWidget *>{SelectKeystore, SelectKey, NewKey, CreateAndSign, SignResult})
@@ -47,7 +47,7 @@ TfrmPublish::TfrmPublish(const QStringList &pictures, QWidget *parent)
     layout->addLayout(body);
 
     ConnectPages();
-    connect(fKeyJob.get(), &TKeyToolJob::finished, this, &TfrmPublish::KeyToolFinished);
+    ConnectKeySteps();
     connect(fBuildJob.get(), &TBuildJob::finished, this, &TfrmPublish::BuildFinished);
     connect(fBuildJob.get(), &TBuildJob::message, CreateAndSign->lblBuildMessage, &QLabel::setText);
     connect(fBuildJob.get(), &TBuildJob::pictureProgress, this, [this](int done, int total) {
@@ -60,7 +60,7 @@ TfrmPublish::TfrmPublish(const QStringList &pictures, QWidget *parent)
 TfrmPublish::~TfrmPublish()
 {
     fBuildJob.reset();
-    fKeyJob.reset();
+    fKeySteps.reset();
 }
 
 QWidget *TfrmPublish::CreateHeader()
@@ -193,6 +193,8 @@ TWizardState TfrmPublish::state() const
     s.location = SelectKeystore->edtLocation->text();
     s.locationIsFile = !s.location.isEmpty() && QFileInfo(s.location).isFile();
     s.password = SelectKeystore->edtPassword->text();
+    for (int i = 0; i < SelectKey->cbbSelectKey->count(); ++i)
+        s.listedAliases << SelectKey->cbbSelectKey->itemText(i);
     s.alias = SelectKey->cbbSelectKey->currentText();
     s.keyPassword = SelectKey->edtKeyPassword->text();
     s.newLocation = NewKey->edtNewLocation->text();
@@ -203,10 +205,7 @@ TWizardState TfrmPublish::state() const
     const auto owners = NewKey->ownerEdits();
     for (int i = 0; i < OwnerFieldCount; ++i)
         s.owner[i] = owners[size_t(i)]->text();
-    const TCreateAndSignPage *p3 = CreateAndSign;
-    s.app = {p3->edtDestPath->text(),    p3->edtMagazineName->text(), p3->edtPackagePrefix->text(),
-             p3->edtPackageName->text(), p3->edtVersionName->text(),  p3->chkEmbedAd->isChecked() && p3->rbAdmob->isChecked(),
-             p3->edtAdmobPublish->text()};
+    s.app = PageBook();
     s.destinationIsFolder = !s.app.destination.isEmpty() && QFileInfo(s.app.destination).isDir();
     return s;
 }
@@ -270,13 +269,10 @@ void TfrmPublish::btnNextClick()
 {
     if (fBusy || !btnNext->isEnabled())
         return;
-    switch (nbPublish->currentIndex()) {
-    case pgSelectKeystore: NextFromSelectKeystore(); break;
-    case pgSelectKey: NextFromSelectKey(); break;
-    case pgNewKey: NextFromNewKey(); break;
-    case pgCreateAndSign: NextFromCreateAndSign(); break;
-    default: break;
-    }
+    if (nbPublish->currentIndex() == pgCreateAndSign)
+        NextFromCreateAndSign();
+    else
+        fKeySteps->Next(state());
     RefreshState();
 }
 
@@ -297,7 +293,7 @@ void TfrmPublish::btnCancelClick()
 {
     if (fBusy) {
         fStopping = true;
-        fKeyJob->cancel();
+        fKeySteps->cancel();
         fBuildJob->cancel();
         RefreshState();
         return;

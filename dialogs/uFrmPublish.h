@@ -7,20 +7,20 @@
 #include "uPublishAppPages.h"
 #include "uPublishKeyPages.h"
 #include "uPublishWizardState.h"
+#include "uSigningKey.h"
 
 #include <QDialog>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 class TBuildJob;
-class TKeyToolJob;
+class TKeyStoreSteps;
 class TLinkLabel;
 struct TBuildResult;
-struct TKeyToolResult;
+struct TNewStoreProposal;
 
 class TfrmPublish : public QDialog {
     Q_OBJECT
@@ -63,8 +63,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    using TKeyToolStep = std::function<void(const TKeyToolResult &)>;
-
     QWidget *CreateHeader();
     QLayout *CreateButtons();
     void ConnectPages();
@@ -79,21 +77,20 @@ private:
     void btnCancelClick();
     void NextOnEnter();
 
-    // Key store pages (uFrmPublishKeys.cpp).
+    // Key store pages (uFrmPublishKeys.cpp): they show what the key store steps report.
+    void ConnectKeySteps();
     void SetKeyStoreDefaults();
-    void NextFromSelectKeystore();
-    void NextFromSelectKey();
-    void NextFromNewKey();
-    void ProposeNewKeyStore();
-    void RunKeyTool(bool started, int busyText, TKeyToolStep then);
-    void KeyToolFinished(const TKeyToolResult &result);
-    void ReportKeyToolError(const TKeyToolResult &result);
-    void AcceptKey(const QString &store, const QString &storePassword, const QString &alias, const QString &keyPassword);
+    void ShowNewStoreProposal(const TNewStoreProposal &proposal);
+    void ShowKeys(const QStringList &aliases);
+    void AcceptKey(const TSigningKey &key);
     void SelectLocation();
     void SelectNewLocation();
 
     // Application and result pages (uFrmPublishBuild.cpp).
     void SetAppDefaults();
+    // The settings' book with the application page's entries; app type 1 while the advertising
+    // box is checked, whether or not the option is offered.
+    TBook PageBook() const;
     void NextFromCreateAndSign();
     void BuildFinished(const TBuildResult &result);
     void AppNameChanged();
@@ -102,14 +99,10 @@ private:
     void CopyFingerprint();
 
     QStringList fPictures;
-    QString fStoreName;
-    QString fStorePass;
-    QString fKeyName;
-    QString fKeyPass;
+    TSigningKey fKey; // settled by the key store pages, signs the build
     QString fApkPath;
-    std::unique_ptr<TKeyToolJob> fKeyJob;
+    std::unique_ptr<TKeyStoreSteps> fKeySteps;
     std::unique_ptr<TBuildJob> fBuildJob;
-    TKeyToolStep fKeyToolThen;
     bool fBusy = false;
     bool fStopping = false;
     bool fReady = false; // the defaults are in place; before that, changes run no rules

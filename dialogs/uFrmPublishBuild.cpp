@@ -41,27 +41,41 @@ QString DestinationFolder(const QString &apkPath)
 
 void TfrmPublish::SetAppDefaults()
 {
-    const TUser &user = UserConfig();
+    const TBook &book = UserConfig().book();
     TCreateAndSignPage *p = CreateAndSign;
-    const QString prefix = user.PackagePrefix();
-    p->edtPackagePrefix->setText(prefix.isEmpty() ? DefaultPackagePrefix : prefix);
-    p->edtDestPath->setText(DestinationFolder(user.apkPath()) + StripFileNameChars(user.ApplicationName()) +
+    p->edtPackagePrefix->setText(book.packagePrefix.isEmpty() ? DefaultPackagePrefix : book.packagePrefix);
+    p->edtDestPath->setText(DestinationFolder(book.destination) + StripFileNameChars(book.appName) +
                             QStringLiteral(".apk"));
-    p->edtMagazineName->setText(user.ApplicationName());
-    p->edtPackageName->setText(user.packageName());
-    p->udVersionCode->setValue(user.VersionCode());
-    p->edtVersionName->setText(user.VersionName());
-    if (user.applicationType() == 0)
+    p->edtMagazineName->setText(book.appName);
+    p->edtPackageName->setText(book.packageName);
+    p->udVersionCode->setValue(book.versionCode);
+    p->edtVersionName->setText(book.versionName);
+    if (book.appType == 0)
         p->chkEmbedAd->setChecked(false);
-    if (user.applicationType() == 1) {
+    if (book.appType == 1) {
         p->chkEmbedAd->setChecked(true);
         p->rbAdmob->setChecked(true);
     }
-    p->edtAdmobPublish->setText(user.admobPublishId());
+    p->edtAdmobPublish->setText(book.publishId);
     p->chkEmbedAd->setVisible(adAds);
     p->grpAdCompany->setVisible(adAds);
     p->lblBuildMessage->hide();
     p->pbBuild->hide();
+}
+
+TBook TfrmPublish::PageBook() const
+{
+    const TCreateAndSignPage *p = CreateAndSign;
+    TBook book = UserConfig().book();
+    book.destination = p->edtDestPath->text();
+    book.appName = p->edtMagazineName->text();
+    book.packagePrefix = p->edtPackagePrefix->text();
+    book.packageName = p->edtPackageName->text();
+    book.versionCode = p->udVersionCode->value();
+    book.versionName = p->edtVersionName->text();
+    book.appType = p->chkEmbedAd->isChecked() && p->rbAdmob->isChecked() ? 1 : 0;
+    book.publishId = p->edtAdmobPublish->text();
+    return book;
 }
 
 void TfrmPublish::AppNameChanged()
@@ -80,39 +94,10 @@ void TfrmPublish::NextFromCreateAndSign()
         Prompts().ask(LangFormat(lang::lsDestinationExists, {destination}), pbYes | pbNo, TPromptIcon::question) != pbYes)
         return;
 
-    const bool withAds = BuildsWithAds(state());
-    TUser &user = UserConfig();
-    user.setPackagePrefix(p->edtPackagePrefix->text());
-    user.setApkPath(destination);
-    user.setAdmobPublishId(p->edtAdmobPublish->text());
-    user.setApplicationType(withAds ? 1 : 0);
-    user.setPackageName(p->edtPackageName->text());
-    user.setApplicationName(p->edtMagazineName->text());
-    user.setVersionCode(p->udVersionCode->value());
-    user.setVersionName(p->edtVersionName->text());
-
-    TBuildInput input;
-    TPublishInfo &info = input.publishInfo;
-    info.storeFile = fStoreName;
-    info.storePassword = fStorePass;
-    info.keyName = fKeyName;
-    info.keyPassword = fKeyPass;
-    info.appName = user.ApplicationName();
-    info.destPath = user.apkPath();
-    info.packagePrefix = user.PackagePrefix();
-    info.packageName = user.packageName();
-    info.versionCode = user.VersionCode();
-    info.versionName = user.VersionName();
-    input.appType = withAds ? 1 : 0;
-    input.publishId = withAds ? user.admobPublishId() : QString();
-    input.pictures = fPictures;
-    input.applicationIcon = user.applicationIcon();
-    input.showThumbnail = user.showThumbnail();
-    input.keepJpeg = user.keepJpeg();
-    input.maxSide = user.maxPictureSide();
-    input.applicationName = user.ApplicationName();
-    input.admobPublishId = user.admobPublishId();
-    input.projectFile = projectFile;
+    TBook book = PageBook();
+    book.appType = BuildsWithAds(state()) ? 1 : 0;
+    UserConfig().setBook(book);
+    TBuildInput input{book, fKey, fPictures, projectFile};
     if (!fBuildJob->start(input))
         return;
 

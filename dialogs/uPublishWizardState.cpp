@@ -13,10 +13,10 @@ bool AnyOwnerField(const TWizardState &s)
     return std::any_of(s.owner.cbegin(), s.owner.cend(), [](const QString &field) { return !field.isEmpty(); });
 }
 
-TAppIdentity EffectiveIdentity(const TWizardState &s)
+TBook EffectiveBook(const TWizardState &s)
 {
-    TAppIdentity app = s.app;
-    app.withAds = BuildsWithAds(s);
+    TBook app = s.app;
+    app.appType = BuildsWithAds(s) ? 1 : 0;
     return app;
 }
 
@@ -29,7 +29,7 @@ int PathHint(const QString &path, bool isFolder = false)
 
 int AppHint(const TWizardState &s)
 {
-    const int failing = FirstFailingCheck(EffectiveIdentity(s));
+    const int failing = FirstFailingCheck(EffectiveBook(s));
     if (failing == lang::lsNoDestination || failing == lang::lsDestinationInvalidChars)
         return failing;
     if (const int path = PathHint(s.app.destination, s.destinationIsFolder))
@@ -106,7 +106,7 @@ TWizardView RefreshState(const TWizardState &s)
 {
     TWizardView view;
     view.storeFields = s.useExistingStore;
-    view.adFields = s.app.withAds;
+    view.adFields = s.app.WithAds();
     view.pageFields = !s.busy;
     if (s.busy) {
         view.cancel = true;
@@ -137,7 +137,7 @@ int ValidityYears(const QString &text)
     return ok ? years : 0;
 }
 
-bool BuildsWithAds(const TWizardState &state) { return state.adAds && state.app.withAds; }
+bool BuildsWithAds(const TWizardState &state) { return state.adAds && state.app.WithAds(); }
 
 QString DestinationForName(const QString &destination, const QString &appName)
 {

@@ -26,6 +26,7 @@ struct TWizardState {
     QString password;
 
     // SelectKey
+    QStringList listedAliases; // the store's keys, as listed
     QString alias;
     QString keyPassword;
 
@@ -37,8 +38,8 @@ struct TWizardState {
     QString validity;
     QStringList owner = QStringList(OwnerFieldCount); // indexed by TOwnerField
 
-    // CreateAndSign; app.withAds is the advertising check box
-    TAppIdentity app;
+    // CreateAndSign; app.appType is 1 while the advertising check box is checked
+    TBook app;
     bool destinationIsFolder = false;
 };
 

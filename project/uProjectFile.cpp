@@ -64,19 +64,21 @@ void WriteProjectFile(const QString &path, const TProjectData &project)
     const auto add = [&](const char *name, const QString &value) {
         xml.AddNodeWithValue(config, QString::fromLatin1(name), value);
     };
-    add("ApplicationName", project.ApplicationName);
-    add("VersionCode", QString::number(project.VersionCode));
-    add("VersionName", project.VersionName);
-    add("packageName", project.packageName);
-    add("PackagePrefix", project.PackagePrefix);
-    add("ApplicationIcon", project.ApplicationIcon);
-    add("CreateThumbnail", project.CreateThumbnail ? QStringLiteral("True") : QStringLiteral("False"));
+    const auto flag = [](bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); };
+    const TBook &book = project.book;
+    add("ApplicationName", book.appName);
+    add("VersionCode", QString::number(book.versionCode));
+    add("VersionName", book.versionName);
+    add("packageName", book.packageName);
+    add("PackagePrefix", book.packagePrefix);
+    add("ApplicationIcon", book.icon);
+    add("CreateThumbnail", flag(book.thumbnails));
     add("keyStorePath", project.keyStorePath);
     add("newKeyStorePath", project.newKeyStorePath);
-    add("apkPath", project.apkPath);
-    add("admobPublishId", project.admobPublishId);
-    add("KeepJpeg", project.KeepJpeg ? QStringLiteral("True") : QStringLiteral("False"));
-    add("MaxPictureSide", QString::number(project.MaxPictureSide));
+    add("apkPath", book.destination);
+    add("admobPublishId", book.publishId);
+    add("KeepJpeg", flag(book.keepJpeg));
+    add("MaxPictureSide", QString::number(book.maxSide));
     const QDomElement images = xml.AddEmptyNodeToRoot(ImagesElement);
     for (const QString &image : project.images)
         xml.AddAttribute(xml.AddEmptyNode(images, QStringLiteral("image")), QStringLiteral("imageSource"), image);
@@ -89,24 +91,25 @@ void ReadProjectFile(const QString &path, TProjectData &project)
     const QDomElement config = RequiredChild(xml.RootNode(), ConfigElement, path);
     const QDomElement images = RequiredChild(xml.RootNode(), ImagesElement, path);
     const auto value = [&](const char *name) { return TXmlHelper::getValueOfChild(config, QString::fromLatin1(name)); };
-    project.ApplicationName = value("ApplicationName");
+    TBook &book = project.book;
+    book.appName = value("ApplicationName");
     bool ok = false;
     project.VersionCodeAsStored = value("VersionCode");
     const int versionCode = project.VersionCodeAsStored.toInt(&ok);
-    project.VersionCode = ok ? versionCode : 1;
-    project.VersionName = value("VersionName");
-    project.packageName = value("packageName");
-    project.PackagePrefix = value("PackagePrefix");
-    project.ApplicationIcon = value("ApplicationIcon");
-    project.CreateThumbnail = ParseThumbnailFlag(value("CreateThumbnail"));
+    book.versionCode = ok ? versionCode : 1;
+    book.versionName = value("VersionName");
+    book.packageName = value("packageName");
+    book.packagePrefix = value("PackagePrefix");
+    book.icon = value("ApplicationIcon");
+    book.thumbnails = ParseThumbnailFlag(value("CreateThumbnail"));
     project.keyStorePath = value("keyStorePath");
     project.newKeyStorePath = value("newKeyStorePath");
-    project.apkPath = value("apkPath");
-    project.admobPublishId = value("admobPublishId");
+    book.destination = value("apkPath");
+    book.publishId = value("admobPublishId");
     // Files from before these options lack them: off, and pictures as they are.
-    project.KeepJpeg = value("KeepJpeg").compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+    book.keepJpeg = value("KeepJpeg").compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
     const int maxSide = value("MaxPictureSide").toInt(&ok);
-    project.MaxPictureSide = ok && maxSide > 0 ? maxSide : 0;
+    book.maxSide = ok && maxSide > 0 ? maxSide : 0;
     // One walk over the siblings: looking each picture up by its index would make reading a
     // long book quadratic.
     QStringList pictures;
@@ -154,9 +157,9 @@ void ResolveProjectPaths(const QString &projectPath, TProjectData &project)
         if (!path.isEmpty())
             path = QDir::cleanPath(folder.absoluteFilePath(path));
     };
-    if (!project.ApplicationIcon.isEmpty())
-        project.ApplicationIcon = QDir::cleanPath(ResolveProjectPicture(projectPath, project.ApplicationIcon));
-    absolute(project.apkPath);
+    if (!project.book.icon.isEmpty())
+        project.book.icon = QDir::cleanPath(ResolveProjectPicture(projectPath, project.book.icon));
+    absolute(project.book.destination);
     absolute(project.keyStorePath);
     absolute(project.newKeyStorePath);
 }

@@ -3,24 +3,16 @@
 // The project file: the application settings and the full paths of the pictures, in strip
 // order. Reading and writing here are plain data; the main window binds them to the strip.
 
+#include "uBook.h"
+
 #include <QString>
 #include <QStringList>
 
 struct TProjectData {
-    QString ApplicationName;
-    int VersionCode = 1;
+    TBook book; // its app type is not kept in the file and stays as it was
     QString VersionCodeAsStored; // the text read, which a build checks rather than take letters for 1
-    QString VersionName;
-    QString packageName;
-    QString PackagePrefix;
-    QString ApplicationIcon;
-    bool CreateThumbnail = false;
     QString keyStorePath;
     QString newKeyStorePath;
-    QString apkPath;
-    QString admobPublishId;
-    bool KeepJpeg = false; // JPEG photos go into the book as JPEG rather than PNG
-    int MaxPictureSide = 0; // the largest side of a picture in the book; 0: as it is
     QStringList images; // picture paths as stored
 };
 

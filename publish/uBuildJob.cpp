@@ -13,10 +13,9 @@ TBuildResult Build(const TBuildInput &input, const TJobContext &context)
     publisher.setStopToken(context.stop);
     publisher.setPictureProgress([&context](int done, int total) { context.progress(done, total); });
     TBuildResult result;
-    result.apkPath = IsBundlePath(input.publishInfo.destPath)
-                         ? PublishBundle(publisher, input.appType, input.publishId, context.stop,
-                                         [&context](const QString &text) { context.say(text); })
-                         : publisher.PublishApplication(input.appType, input.publishId);
+    result.apkPath = IsBundlePath(input.book.destination)
+                         ? PublishBundle(publisher, context.stop, [&context](const QString &text) { context.say(text); })
+                         : publisher.PublishApplication();
     result.certificateSha256 = SigningCertificateFingerprint(result.apkPath);
     result.ok = true;
     return result;

@@ -12,13 +12,12 @@
 #include <QScopeGuard>
 #include <filesystem>
 
-QString PublishBundle(TPublish &publisher, int appType, const QString &publishId, std::stop_token stop,
-                      const TPublishMessage &message)
+QString PublishBundle(TPublish &publisher, std::stop_token stop, const TPublishMessage &message)
 {
     if (const QString clash = DestinationClash(publisher.input()); !clash.isEmpty())
         throw EAppError(clash);
-    TPublishInfo &info = publisher.publishInfo();
-    const QString destination = info.destPath;
+    TBook &book = publisher.book();
+    const QString destination = book.destination;
     // Both lie hidden beside the destination, so the finished bundle only has to be renamed into place.
     const QFileInfo target(destination);
     const QString hidden = target.absolutePath() + QStringLiteral("/.") + target.fileName();
@@ -32,21 +31,21 @@ QString PublishBundle(TPublish &publisher, int appType, const QString &publishId
         throw EAppError(LangFormat(lang::lsBundleBusy, {destination}));
     QFile::remove(apk);
     QFile::remove(bundle);
-    info.destPath = apk;
+    book.destination = apk;
     const auto cleanUp = qScopeGuard([&] {
-        info.destPath = destination;
+        book.destination = destination;
         QFile::remove(apk);
         QFile::remove(bundle);
     });
-    publisher.PublishApplication(appType, publishId);
+    publisher.PublishApplication();
     if (stop.stop_requested())
         throw ECancelled(LangText(lang::lsBuildCancelled));
     if (message)
         message(LangText(lang::lsProgressBundle));
-    WriteAppBundle(apk, bundle, info.FullPackageName());
+    WriteAppBundle(apk, bundle, book.FullPackageName());
     TJarSigner signer;
     signer.setStopToken(stop);
-    signer.signJarFile(info.storeFile, info.storePassword, info.keyName, info.keyPassword, bundle);
+    signer.signJarFile(publisher.input().key, bundle);
     std::error_code error;
     std::filesystem::rename(QFileInfo(bundle).filesystemFilePath(), QFileInfo(destination).filesystemFilePath(), error);
     if (error)

@@ -12,5 +12,4 @@
 // Builds what `publisher` is set up for into its destination (a ".aab" path) and returns it.
 // Raises as TPublish::PublishApplication does, and EAppError when the bundle cannot be made.
 // `message` (may be empty) hears the step that follows the APK's build.
-QString PublishBundle(TPublish &publisher, int appType, const QString &publishId, std::stop_token stop,
-                      const TPublishMessage &message = {});
+QString PublishBundle(TPublish &publisher, std::stop_token stop, const TPublishMessage &message = {});

@@ -106,12 +106,12 @@ void TFlipImagePublish::InitAppSource(int appType)
         FappResource = std::make_unique<TFlipImageAdMobResource>();
 }
 
-void TFlipImagePublish::copyResources(const QString &appTempPath, const QString &publishId)
+void TFlipImagePublish::copyResources(const QString &appTempPath)
 {
-    TPublish::copyResources(appTempPath, publishId);
+    TPublish::copyResources(appTempPath);
     CopyIcon(appTempPath);
     const QString assets = appTempPath + QStringLiteral("assets/");
-    const bool thumbnails = input().showThumbnail;
+    const bool thumbnails = input().book.thumbnails;
     const QStringList names =
         ConvertPictures(QDir(appTempPath).absolutePath() + QStringLiteral(".pictures/"), thumbnails);
 
@@ -123,7 +123,7 @@ void TFlipImagePublish::copyResources(const QString &appTempPath, const QString 
             record->setThumbnailPath(ThumbnailName(i));
     }
     WriteImagesXml(output, assets + QStringLiteral("images.xml"));
-    WriteAppConfig(assets + QStringLiteral("appconfig.xml"), input().applicationName, input().admobPublishId, thumbnails);
+    WriteAppConfig(assets + QStringLiteral("appconfig.xml"), input().book.appName, input().book.publishId, thumbnails);
 }
 
 // Every picture is one task, which adds the picture and its thumbnail to the archive as soon as
@@ -137,7 +137,7 @@ QStringList TFlipImagePublish::ConvertPictures(const QString &workFolder, bool t
     const auto removeWorkFolder = qScopeGuard([&] { DeleteFolder(workFolder); });
     const QStringList &pictures = input().pictures;
     const int total = int(pictures.size());
-    const TBookPictureOptions options{input().keepJpeg, input().maxSide, thumbnails};
+    const TBookPictureOptions options{input().book.keepJpeg, input().book.maxSide, thumbnails};
     std::vector<QString> names(static_cast<size_t>(total));
     std::vector<std::optional<EAppError>> failures(static_cast<size_t>(total));
     std::atomic<int> firstFailure{INT_MAX};
@@ -188,7 +188,7 @@ QStringList TFlipImagePublish::ConvertPictures(const QString &workFolder, bool t
 // The template holds every icon file at these paths, so writing them over its own is enough.
 void TFlipImagePublish::CopyIcon(const QString &stagingFolder) const
 {
-    const QString &icon = input().applicationIcon;
+    const QString &icon = input().book.icon;
     const QString source = icon.isEmpty() ? GetExeFolder() + QStringLiteral("default_icon.png") : icon;
     // The icon is held to the same rules as the pictures: one that does not decode is refused. A
     // HEIF or AVIF picture, which the book could show, cannot be made into the icon's layers.

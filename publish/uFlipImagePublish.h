@@ -29,7 +29,7 @@ public:
 
 protected:
     void InitAppSource(int appType) override;
-    void copyResources(const QString &appTempPath, const QString &publishId) override;
+    void copyResources(const QString &appTempPath) override;
 
 private:
     void CopyIcon(const QString &stagingFolder) const;

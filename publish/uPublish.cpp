@@ -23,11 +23,6 @@
 #include <future>
 #include <limits>
 
-QString TPublishInfo::FullPackageName() const
-{
-    return QString(packagePrefix).remove(QLatin1Char(' ')) + QLatin1Char('.') + packageName;
-}
-
 TPublish::TPublish(TBuildInput input, TPublishMessage procMessage)
     : fInput(std::move(input)), FOnPublishMessage(std::move(procMessage))
 {
@@ -80,12 +75,12 @@ bool SameFile(const QString &a, const QString &b)
 
 QString DestinationClash(const TBuildInput &input)
 {
-    const QString destination = input.publishInfo.destPath;
-    const QString icon = input.applicationIcon.isEmpty() ? GetExeFolder() + QStringLiteral("default_icon.png")
-                                                         : input.applicationIcon;
+    const QString destination = input.book.destination;
+    const QString icon = input.book.icon.isEmpty() ? GetExeFolder() + QStringLiteral("default_icon.png")
+                                                   : input.book.icon;
     const auto picture = std::find_if(input.pictures.cbegin(), input.pictures.cend(),
                                       [&](const QString &path) { return SameFile(destination, path); });
-    const QString role = SameFile(destination, input.publishInfo.storeFile) ? QStringLiteral("the key store")
+    const QString role = SameFile(destination, input.key.storePath) ? QStringLiteral("the key store")
                          : picture != input.pictures.cend()                 ? QStringLiteral("a picture")
                          : SameFile(destination, icon)                      ? QStringLiteral("the icon")
                          : SameFile(destination, input.projectFile)         ? QStringLiteral("the project file")
@@ -97,7 +92,7 @@ QString TPublish::BuildWorkFolder() { return PrivateWorkFolder(); }
 
 void TPublish::InitAppSource(int) {}
 
-void TPublish::copyResources(const QString &appTempPath, const QString &)
+void TPublish::copyResources(const QString &appTempPath)
 {
     QDir().mkpath(appTempPath + QStringLiteral("assets"));
 }
@@ -114,10 +109,11 @@ void TPublish::CheckStop() const
         throw ECancelled(LangText(lang::lsBuildCancelled));
 }
 
-QString TPublish::PublishApplication(int appType, const QString &publishId)
+QString TPublish::PublishApplication()
 {
     if (const QString clash = DestinationClash(fInput); !clash.isEmpty())
         throw EAppError(clash);
+    const int appType = fInput.book.appType;
     InitAppSource(appType);
     if (!FappResource)
         throw EAppError(QStringLiteral("Unknown app type %1: Tessaly builds app types 0 (plain) and 1 (with ads).").arg(appType));
@@ -126,10 +122,10 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
     const QString stagingName = FappResource->ApplicationFolder();
     const QString staging = AddTrailingBackslash(workFolder + stagingName);
     const TStagingClaim claim(staging);
-    RemoveDeadBuildLeftovers(workFolder, fInput.publishInfo.destPath, stagingName);
+    RemoveDeadBuildLeftovers(workFolder, fInput.book.destination, stagingName);
     QDir().mkpath(staging);
     try {
-        Build(staging, publishId);
+        Build(staging);
     } catch (const EAppError &error) {
         RaiseFailure(staging, error);
     } catch (...) {
@@ -137,7 +133,7 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
         throw;
     }
     DeleteFolder(staging);
-    return fInput.publishInfo.destPath;
+    return fInput.book.destination;
 }
 
 // Every failure removes the archive beside the destination; a cancel and a full disk also the
@@ -153,7 +149,7 @@ void TPublish::RaiseFailure(const QString &staging, const EAppError &error) cons
         throw ECancelled(LangText(lang::lsBuildCancelled));
     }
     // Keeping the staging folder of a build that filled the disk would keep the disk full.
-    const QString full = FullFolder({QFileInfo(fInput.publishInfo.destPath).absolutePath(), staging}, error);
+    const QString full = FullFolder({QFileInfo(fInput.book.destination).absolutePath(), staging}, error);
     if (full.isEmpty())
         throw; // the error being handled, as it came
     DeleteFolder(staging);
@@ -165,7 +161,7 @@ void TPublish::RaiseFailure(const QString &staging, const EAppError &error) cons
 // the finished package only has to be renamed into place. Both Java tools start at once and work
 // while the pictures are converted: the manifest tool needs none of them, and the signer reads
 // its key and then waits for the archive to be complete.
-void TPublish::Build(const QString &staging, const QString &publishId)
+void TPublish::Build(const QString &staging)
 {
     CheckStop();
     if (!FappResource->ValidateClasses(1))
@@ -173,9 +169,9 @@ void TPublish::Build(const QString &staging, const QString &publishId)
     if (!FappResource->CopyResources(staging, 1))
         throw EAppError(LangText(lang::lsBuildCopyResourcesFailed));
     CheckStop();
-    QDir().mkpath(QFileInfo(fInput.publishInfo.destPath).absolutePath());
+    QDir().mkpath(QFileInfo(fInput.book.destination).absolutePath());
     const QFileInfo stagingFolder(QDir::cleanPath(staging));
-    fIntermediate = IntermediateArchivePath(fInput.publishInfo.destPath, stagingFolder.absolutePath(), stagingFolder.fileName());
+    fIntermediate = IntermediateArchivePath(fInput.book.destination, stagingFolder.absolutePath(), stagingFolder.fileName());
     const QString ready = fIntermediate + QStringLiteral(".ready");
     std::stop_source abandon; // ends the tools when the build ends early
     const std::stop_callback forward(fStop, [&] { abandon.request_stop(); });
@@ -183,7 +179,7 @@ void TPublish::Build(const QString &staging, const QString &publishId)
         SignPackage(fIntermediate, ready, stop);
     });
     std::future<void> manifest = std::async(std::launch::async, [&] {
-        UpdateManifest(FappResource->getRootPath(), staging, publishId);
+        UpdateManifest(FappResource->getRootPath(), staging);
     });
     const auto settle = qScopeGuard([&] {
         abandon.request_stop();
@@ -197,7 +193,7 @@ void TPublish::Build(const QString &staging, const QString &publishId)
         TApkArchive archive(fIntermediate);
         fArchive = &archive;
         const auto detach = qScopeGuard([&] { fArchive = nullptr; });
-        copyResources(staging, publishId);
+        copyResources(staging);
         manifest.get();
         PublishMessage(LangText(lang::lsProgressManifestDone));
         CheckStop();
@@ -210,7 +206,7 @@ void TPublish::Build(const QString &staging, const QString &publishId)
     if (!readyFile.open(QIODevice::WriteOnly))
         throw EAppError(LangFormat(lang::lsBuildWriteFailed, {QFileInfo(ready).absolutePath(), readyFile.errorString()}));
     readyFile.close();
-    PublishMessage(LangFormat(lang::lsProgressSigning, {fInput.publishInfo.storeFile}));
+    PublishMessage(LangFormat(lang::lsProgressSigning, {fInput.key.storePath}));
     PublishMessage(LangText(lang::lsProgressSigningWait));
     signing.get();
 }
@@ -218,7 +214,7 @@ void TPublish::Build(const QString &staging, const QString &publishId)
 // Values no build may write into a book, whichever caller made them.
 void TPublish::CheckValues() const
 {
-    const int code = fInput.publishInfo.versionCode;
+    const int code = fInput.book.versionCode;
     if (code < 1 || code > MaxVersionCode)
         throw EAppError(LangFormat(lang::lsVersionCodeOutOfRange, {QString::number(code), MaxVersionCode}));
     if (fInput.pictures.isEmpty())
@@ -236,7 +232,7 @@ QString TPublish::PrepareManifest(const QString &templateFolder, const QString &
     const int position = FappResource->VersionCodePosition;
     if (source.error() != QFileDevice::NoError || position < 0 || position + 4 > manifest.size())
         return {};
-    qToLittleEndian<qint32>(fInput.publishInfo.versionCode, manifest.data() + position);
+    qToLittleEndian<qint32>(fInput.book.versionCode, manifest.data() + position);
     const QString folder = BuildWorkFolder() + QStringLiteral("manifest-") + QDir(stagingFolder).dirName() + QLatin1Char('/');
     QDir().mkpath(folder);
     QSaveFile target(folder + QStringLiteral("AndroidManifest.xml"));
@@ -245,19 +241,20 @@ QString TPublish::PrepareManifest(const QString &templateFolder, const QString &
     return folder;
 }
 
-void TPublish::UpdateManifest(const QString &templateFolder, const QString &stagingFolder, const QString &publishId) const
+void TPublish::UpdateManifest(const QString &templateFolder, const QString &stagingFolder) const
 {
     const QString workFolder = PrepareManifest(templateFolder, stagingFolder);
     if (workFolder.isEmpty())
         throw EAppError(LangText(lang::lsBuildManifestFailed));
     const TAppResource &resource = *FappResource;
+    const TBook &book = fInput.book;
     const QStringList arguments = {
         QDir::fromNativeSeparators(workFolder), QDir::fromNativeSeparators(stagingFolder),
-        fInput.publishInfo.FullPackageName(),         QString::number(resource.PackageIndex),
-        fInput.publishInfo.appName,                   QString::number(resource.AppIndex),
-        fInput.publishInfo.appName,                   QString::number(resource.ShowIndex),
-        fInput.publishInfo.versionName,               QString::number(resource.VersionNameIndex),
-        publishId,                              QString::number(resource.ServiceIndex)};
+        book.FullPackageName(),                 QString::number(resource.PackageIndex),
+        book.appName,                           QString::number(resource.AppIndex),
+        book.appName,                           QString::number(resource.ShowIndex),
+        book.versionName,                       QString::number(resource.VersionNameIndex),
+        book.ManifestPublishId(),               QString::number(resource.ServiceIndex)};
     quint32 exitCode = 0;
     QString output;
     try {
@@ -277,6 +274,5 @@ void TPublish::SignPackage(const QString &archive, const QString &ready, std::st
     TJarSigner signer;
     signer.setStopToken(std::move(stop));
     signer.setReadyFile(ready);
-    signer.signApkFile(fInput.publishInfo.storeFile, fInput.publishInfo.storePassword, fInput.publishInfo.keyName,
-                       fInput.publishInfo.keyPassword, archive, fInput.publishInfo.destPath);
+    signer.signApkFile(fInput.key, archive, fInput.book.destination);
 }

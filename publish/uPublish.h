@@ -5,61 +5,26 @@
 // aligned into the destination. Every failure raises EAppError and ends the build.
 
 #include "uAppResource.h"
+#include "uBook.h"
+#include "uSigningKey.h"
 
 class EAppError;
 class TApkArchive;
 
 #include <QImage>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <stop_token>
 
-// The settings of one build.
-struct TPublishInfo {
-    Q_GADGET
-    Q_PROPERTY(QString storeFile MEMBER storeFile)
-    Q_PROPERTY(QString storePassword MEMBER storePassword)
-    Q_PROPERTY(QString keyName MEMBER keyName)
-    Q_PROPERTY(QString keyPassword MEMBER keyPassword)
-    Q_PROPERTY(QString appName MEMBER appName)
-    Q_PROPERTY(QString destPath MEMBER destPath)
-    Q_PROPERTY(QString packagePrefix MEMBER packagePrefix)
-    Q_PROPERTY(QString packageName MEMBER packageName)
-    Q_PROPERTY(int versionCode MEMBER versionCode)
-    Q_PROPERTY(QString versionName MEMBER versionName)
-public:
-    QString storeFile;
-    QString storePassword;
-    QString keyName;
-    QString keyPassword;
-    QString appName;
-    QString destPath;
-    QString packagePrefix;
-    QString packageName;
-    int versionCode = 1;
-    QString versionName = QStringLiteral("1.0");
-
-    // The prefix without blanks, a dot, and the name.
-    QString FullPackageName() const;
-};
-
 // Everything a build reads, copied before it starts: nothing the user changes meanwhile, and no
 // global setting, reaches a running build.
 struct TBuildInput {
-    TPublishInfo publishInfo;
-    int appType = 0;          // 0 the plain book, 1 the variant prepared for advertising
-    QString publishId;        // the publisher id handed to the manifest; empty for the plain book
-    QStringList pictures;     // full paths, in book order
-    QString applicationIcon;  // empty: the default icon beside the program
-    bool showThumbnail = false;
-    QString applicationName;  // written into the book's settings
-    QString admobPublishId;   // the stored publisher id, written into the book's settings
-    QString projectFile;      // the project the build came from, if any; never overwritten
-    bool keepJpeg = false;    // JPEG photos go into the book as JPEG, without loss, rather than as PNG
-    int maxSide = 0;          // pictures larger on their longer side are made this large; 0: as they are
+    TBook book;
+    TSigningKey key;
+    QStringList pictures; // full paths, in book order
+    QString projectFile;  // the project the build came from, if any; never overwritten
 };
 
 using TPublishMessage = std::function<void(const QString &text)>;
@@ -72,14 +37,15 @@ public:
     TPublish(const TPublish &) = delete;
     TPublish &operator=(const TPublish &) = delete;
 
-    TPublishInfo &publishInfo() { return fInput.publishInfo; }
     const TBuildInput &input() const { return fInput; }
+    // The book, which a build of another form may point at another destination before running.
+    TBook &book() { return fInput.book; }
     // A stop request ends the build between steps, between pictures and inside a running tool;
     // the build then raises ECancelled, with its staging folder removed.
     void setStopToken(std::stop_token stop) { fStop = std::move(stop); }
 
     // Runs the whole build and returns the destination path.
-    QString PublishApplication(int appType, const QString &publishId);
+    QString PublishApplication();
 
     // A picture read upright (its EXIF orientation applied). Null for a HEIF or AVIF picture,
     // which Android shows and no decoder of ours reads. Raises string 70 when the file is
@@ -100,7 +66,7 @@ protected:
     virtual void InitAppSource(int appType);
     // Writes the app's content: small files into the staging folder, which is packed after,
     // and large ones straight into archive().
-    virtual void copyResources(const QString &appTempPath, const QString &publishId);
+    virtual void copyResources(const QString &appTempPath);
     // The app's archive while copyResources runs; entries may be added from any thread.
     TApkArchive &archive() const { return *fArchive; }
     void PublishMessage(const QString &text) const;
@@ -111,9 +77,9 @@ protected:
     std::unique_ptr<TAppResource> FappResource;
 
 private:
-    void Build(const QString &staging, const QString &publishId);
+    void Build(const QString &staging);
     QString PrepareManifest(const QString &templateFolder, const QString &stagingFolder) const;
-    void UpdateManifest(const QString &templateFolder, const QString &stagingFolder, const QString &publishId) const;
+    void UpdateManifest(const QString &templateFolder, const QString &stagingFolder) const;
     // Signs once `ready` exists; `stop` ends the signer early.
     void SignPackage(const QString &archive, const QString &ready, std::stop_token stop) const;
     void CheckValues() const;

@@ -29,27 +29,26 @@ bool IsValidAndroidPackage(const QString &fullName)
     return fullName.size() <= MaxLength && rule.match(fullName).hasMatch();
 }
 
-int FirstFailingCheck(const TAppIdentity &identity)
+int FirstFailingCheck(const TBook &book, TPrefixRule prefix)
 {
     const QChar blank = QLatin1Char(' ');
-    const QString fullName = QString(identity.packagePrefix).remove(blank) + u'.' + identity.packageName;
     const struct {
         bool fails;
         int entry;
     } checks[] = {
-        {identity.destination.isEmpty(), lang::lsNoDestination},
-        {!IsValidPathText(identity.destination), lang::lsDestinationInvalidChars},
-        {identity.appName.isEmpty(), lang::lsNoApplicationName},
-        {identity.packagePrefix.isEmpty(), lang::lsNoPackagePrefix},
-        {identity.packagePrefix.contains(blank), lang::lsBlanksNotAllowed},
-        {!identity.prefixOfAnyLength && !IsValidPackagePrefix(identity.packagePrefix), lang::lsPackagePrefixForm},
-        {ContainsDigit(identity.packagePrefix), lang::lsPackagePrefixDigits},
-        {identity.packageName.isEmpty(), lang::lsNoPackageName},
-        {identity.packageName.contains(blank), lang::lsBlanksNotAllowed},
-        {StartsWithDigit(identity.packageName), lang::lsPackageNameStartsWithDigit},
-        {!IsValidAndroidPackage(fullName), lang::lsPackageNameRule},
-        {identity.versionName.isEmpty(), lang::lsNoVersionName},
-        {identity.withAds && identity.publishId.isEmpty(), lang::lsNoAdmobPublishId},
+        {book.destination.isEmpty(), lang::lsNoDestination},
+        {!IsValidPathText(book.destination), lang::lsDestinationInvalidChars},
+        {book.appName.isEmpty(), lang::lsNoApplicationName},
+        {book.packagePrefix.isEmpty(), lang::lsNoPackagePrefix},
+        {book.packagePrefix.contains(blank), lang::lsBlanksNotAllowed},
+        {prefix == TPrefixRule::threeParts && !IsValidPackagePrefix(book.packagePrefix), lang::lsPackagePrefixForm},
+        {ContainsDigit(book.packagePrefix), lang::lsPackagePrefixDigits},
+        {book.packageName.isEmpty(), lang::lsNoPackageName},
+        {book.packageName.contains(blank), lang::lsBlanksNotAllowed},
+        {StartsWithDigit(book.packageName), lang::lsPackageNameStartsWithDigit},
+        {!IsValidAndroidPackage(book.FullPackageName()), lang::lsPackageNameRule},
+        {book.versionName.isEmpty(), lang::lsNoVersionName},
+        {book.WithAds() && book.publishId.isEmpty(), lang::lsNoAdmobPublishId},
     };
     for (const auto &check : checks)
         if (check.fails)

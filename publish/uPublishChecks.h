@@ -1,22 +1,15 @@
 #pragma once
 
-// The checks an app's identity must pass before a build, in the order they are reported.
+// The checks a book's identity must pass before a build, in the order they are reported.
 // Shared by the publish wizard's hint line and the command-line builder.
+
+#include "uBook.h"
 
 #include <QString>
 
-struct TAppIdentity {
-    QString destination;
-    QString appName;
-    QString packagePrefix;
-    QString packageName;
-    QString versionName;
-    bool withAds = false;
-    QString publishId;
-    // The command line takes a whole package name and splits it at its last dot, so its prefix
-    // may have any number of parts; the window asks for exactly three.
-    bool prefixOfAnyLength = false;
-};
+// The window asks for a package prefix of exactly three parts. The command line takes a whole
+// package name and splits it at its last dot, so its prefix may have any number of parts.
+enum class TPrefixRule { threeParts, anyLength };
 
 bool IsValidPackagePrefix(const QString &text); // three dot-separated, non-empty parts
 bool ContainsDigit(const QString &text);
@@ -30,4 +23,4 @@ bool IsValidAndroidPackage(const QString &fullName);
 constexpr int MaxVersionCode = 2100000000;
 
 // The language entry of the first failing check, or 0 when every check passes.
-int FirstFailingCheck(const TAppIdentity &identity);
+int FirstFailingCheck(const TBook &book, TPrefixRule prefix = TPrefixRule::threeParts);

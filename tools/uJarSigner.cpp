@@ -75,39 +75,36 @@ bool TJarSigner::isAligned(const QString &apkFile) const
 
 TJarSigner::TJarSigner(QObject *parent) : QObject(parent), fToolPath(GetToolsFolder()) {}
 
-void TJarSigner::signApkFile(const QString &storeFile, const QString &storePassword, const QString &keyName,
-                             const QString &keyPassword, const QString &apkFile, const QString &destApk)
+void TJarSigner::signApkFile(const TSigningKey &key, const QString &apkFile, const QString &destApk)
 {
     if (fReadyFile.isEmpty() && !QFileInfo::exists(apkFile))
         throw EAppError(QStringLiteral("File \"%1\" not exists.").arg(apkFile));
-    sign(storeFile, storePassword, keyName, keyPassword, apkFile);
+    sign(key, apkFile);
     align(apkFile, destApk);
     QFile::remove(apkFile);
 }
 
-void TJarSigner::signJarFile(const QString &storeFile, const QString &storePassword, const QString &keyName,
-                             const QString &keyPassword, const QString &archive)
+void TJarSigner::signJarFile(const TSigningKey &key, const QString &archive)
 {
     if (!QFileInfo::exists(archive))
         throw EAppError(QStringLiteral("File \"%1\" not exists.").arg(archive));
-    sign(storeFile, storePassword, keyName, keyPassword, archive, true);
+    sign(key, archive, true);
 }
 
-void TJarSigner::sign(const QString &storeFile, const QString &storePassword, const QString &keyName,
-                      const QString &keyPassword, const QString &apkFile, bool jarOnly)
+void TJarSigner::sign(const TSigningKey &key, const QString &apkFile, bool jarOnly)
 {
     const QStringList mode = jarOnly               ? QStringList{QStringLiteral("-jar")}
                              : fReadyFile.isEmpty() ? QStringList()
                                                     : QStringList{QStringLiteral("-await"), fReadyFile};
     TCommand command = JavaCommand.For(QStringLiteral("JarSigner.jar"),
                                        QStringList{QStringLiteral("-verbose")} + mode +
-                                           QStringList{QStringLiteral("-keystore"), storeFile,
+                                           QStringList{QStringLiteral("-keystore"), key.storePath,
                                                        QStringLiteral("-storepass:env"), StorePasswordVariable,
                                                        QStringLiteral("-keypass:env"), KeyPasswordVariable, apkFile,
-                                                       keyName},
+                                                       key.alias},
                                        TJavaWork::digesting);
-    command.environment.insert(StorePasswordVariable, storePassword);
-    command.environment.insert(KeyPasswordVariable, keyPassword);
+    command.environment.insert(StorePasswordVariable, key.storePassword);
+    command.environment.insert(KeyPasswordVariable, key.keyPassword);
     quint32 exitCode = 0;
     QString output;
     RunAndCapture(command, exitCode, fToolPath, output, {fStop, SignerTimeout});

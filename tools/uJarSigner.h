@@ -2,6 +2,8 @@
 
 // Signs a packed archive with a key from a key store and aligns it into the finished APK.
 
+#include "uSigningKey.h"
+
 #include <QObject>
 #include <QString>
 #include <stop_token>
@@ -32,17 +34,14 @@ public:
     // Signs apkFile in place, writes it aligned to destApk (moved there when it is aligned
     // already and on the same file system, else copied) and deletes apkFile. Raises EAppError
     // on every failure; then apkFile stays and destApk is as it was.
-    void signApkFile(const QString &storeFile, const QString &storePassword, const QString &keyName,
-                     const QString &keyPassword, const QString &apkFile, const QString &destApk);
+    void signApkFile(const TSigningKey &key, const QString &apkFile, const QString &destApk);
 
     // Signs `archive` (an app bundle) in place with a JAR signature alone. Raises EAppError on
     // every failure; the archive then stays as it was.
-    void signJarFile(const QString &storeFile, const QString &storePassword, const QString &keyName,
-                     const QString &keyPassword, const QString &archive);
+    void signJarFile(const TSigningKey &key, const QString &archive);
 
 private:
-    void sign(const QString &storeFile, const QString &storePassword, const QString &keyName,
-              const QString &keyPassword, const QString &apkFile, bool jarOnly = false);
+    void sign(const TSigningKey &key, const QString &apkFile, bool jarOnly = false);
     void align(const QString &apkFile, const QString &destApk);
     // The aligner's check alone, which reads the archive's headers and copies nothing.
     bool isAligned(const QString &apkFile) const;

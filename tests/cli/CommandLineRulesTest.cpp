@@ -126,11 +126,14 @@ TEST(CommandLineRules, PackageNamesSplitAtTheLastDot)
         }
     }
     // A prefix of two parts passes the checks the build runs when it comes from a whole name.
-    TAppIdentity identity{QStringLiteral("/tmp/a.apk"), QStringLiteral("Album"), QStringLiteral("com.example"),
-                          QStringLiteral("album"), QStringLiteral("1.0"), false, {}, true};
-    EXPECT_EQ(FirstFailingCheck(identity), 0);
-    identity.prefixOfAnyLength = false;
-    EXPECT_EQ(FirstFailingCheck(identity), lang::lsPackagePrefixForm);
+    TBook book;
+    book.destination = QStringLiteral("/tmp/a.apk");
+    book.appName = QStringLiteral("Album");
+    book.packagePrefix = QStringLiteral("com.example");
+    book.packageName = QStringLiteral("album");
+    book.versionName = QStringLiteral("1.0");
+    EXPECT_EQ(FirstFailingCheck(book, TPrefixRule::anyLength), 0);
+    EXPECT_EQ(FirstFailingCheck(book), lang::lsPackagePrefixForm);
 }
 
 TEST(CommandLineRules, DefaultPackageNamesAreReadableAndValid)

@@ -29,8 +29,11 @@ TWizardState Valid(int page)
     s.newPassword = s.newConfirm = QStringLiteral("Secret");
     s.validity = QStringLiteral("25");
     s.owner[ofCN] = QStringLiteral("Ann");
-    s.app = {QStringLiteral("/home/me/Book.apk"), QStringLiteral("Book"), QStringLiteral("com.zenvo.image"),
-             QStringLiteral("album"), QStringLiteral("1.0"), false, QString()};
+    s.app.destination = QStringLiteral("/home/me/Book.apk");
+    s.app.appName = QStringLiteral("Book");
+    s.app.packagePrefix = QStringLiteral("com.zenvo.image");
+    s.app.packageName = QStringLiteral("album");
+    s.app.versionName = QStringLiteral("1.0");
     return s;
 }
 
@@ -110,10 +113,10 @@ TEST(PublishWizardState, CreateAndSignHintsInOrder)
         {[](TWizardState &s) { s.app.packageName = QStringLiteral("1demo"); }, lang::lsPackageNameStartsWithDigit, false},
         {[](TWizardState &s) { s.app.packageName = QStringLiteral("my-book"); }, lang::lsPackageNameRule, false},
         {[](TWizardState &s) { s.app.versionName.clear(); }, lang::lsNoVersionName, false},
-        {[](TWizardState &s) { s.app.withAds = true; }, lang::lsNoAdmobPublishId, false},
-        {[](TWizardState &s) { s.app.withAds = true; s.app.publishId = QStringLiteral("pub-1"); }, 0, true},
+        {[](TWizardState &s) { s.app.appType = 1; }, lang::lsNoAdmobPublishId, false},
+        {[](TWizardState &s) { s.app.appType = 1; s.app.publishId = QStringLiteral("pub-1"); }, 0, true},
         // Advertising that is not offered cannot hold the build up.
-        {[](TWizardState &s) { s.app.withAds = true; s.adAds = false; }, 0, true},
+        {[](TWizardState &s) { s.app.appType = 1; s.adAds = false; }, 0, true},
     });
 }
 
@@ -149,7 +152,7 @@ TEST(PublishWizardState, FieldsFollowTheirSwitches)
     EXPECT_FALSE(RefreshState(s).storeFields);
     s.page = pgCreateAndSign;
     EXPECT_FALSE(RefreshState(s).adFields);
-    s.app.withAds = true;
+    s.app.appType = 1;
     EXPECT_TRUE(RefreshState(s).adFields);
 }
 

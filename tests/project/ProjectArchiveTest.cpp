@@ -102,8 +102,8 @@ TEST_F(ProjectArchive, PicturesTravelWithTheProject)
     const QString upperA = fTemp.write(QStringLiteral("src/upper/A.JPG"), "third a");
     const QString b = fTemp.write(QStringLiteral("src/pics/b.png"), "b");
     TProjectData project;
-    project.ApplicationName = QStringLiteral("Travel book");
-    project.VersionCode = 4;
+    project.book.appName = QStringLiteral("Travel book");
+    project.book.versionCode = 4;
     project.images = {firstA, secondA, firstA, upperA, QStringLiteral("/gone/x.jpg"), b};
     const QString projectFile = fTemp.file(QStringLiteral("export/book.xml"));
     QDir().mkpath(fTemp.file(QStringLiteral("export")));
@@ -122,8 +122,8 @@ TEST_F(ProjectArchive, PicturesTravelWithTheProject)
     const QString unpacked = FindImportedProjectFile(folder, archive);
     EXPECT_EQ(unpacked, folder + QStringLiteral("/book.xml"));
     const TProjectData back = ReadProjectFile(unpacked);
-    EXPECT_EQ(back.ApplicationName, project.ApplicationName);
-    EXPECT_EQ(back.VersionCode, 4);
+    EXPECT_EQ(back.book.appName, project.book.appName);
+    EXPECT_EQ(back.book.versionCode, 4);
     EXPECT_EQ(back.images, (QStringList{"a.jpg", "a (2).jpg", "a.jpg", "A (3).JPG", "/gone/x.jpg", "b.png"}));
     const char *contents[] = {"first a", "second a", "first a", "third a", nullptr, "b"};
     for (int i = 0; i < back.images.size(); ++i) {

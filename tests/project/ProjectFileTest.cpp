@@ -25,27 +25,27 @@ protected:
 // Every value as text, so one comparison names the field that differs.
 QStringList Fields(const TProjectData &p)
 {
-    return {p.ApplicationName, QString::number(p.VersionCode), p.VersionName, p.packageName, p.PackagePrefix,
-            p.ApplicationIcon, p.CreateThumbnail ? "True" : "False", p.keyStorePath, p.newKeyStorePath,
-            p.apkPath, p.admobPublishId, p.KeepJpeg ? "True" : "False", QString::number(p.MaxPictureSide),
+    return {p.book.appName, QString::number(p.book.versionCode), p.book.versionName, p.book.packageName, p.book.packagePrefix,
+            p.book.icon, p.book.thumbnails ? "True" : "False", p.keyStorePath, p.newKeyStorePath,
+            p.book.destination, p.book.publishId, p.book.keepJpeg ? "True" : "False", QString::number(p.book.maxSide),
             p.images.join('|')};
 }
 
 TProjectData GoldenProject()
 {
     TProjectData p;
-    p.ApplicationName = QStringLiteral("Märchen & <Bilder>");
-    p.VersionCode = 12;
-    p.VersionName = QStringLiteral("2.0");
-    p.packageName = QStringLiteral("maerchen");
-    p.PackagePrefix = QStringLiteral("com.zenvo.image");
-    p.ApplicationIcon = QStringLiteral("/home/ann/icon.png");
-    p.CreateThumbnail = true;
+    p.book.appName = QStringLiteral("Märchen & <Bilder>");
+    p.book.versionCode = 12;
+    p.book.versionName = QStringLiteral("2.0");
+    p.book.packageName = QStringLiteral("maerchen");
+    p.book.packagePrefix = QStringLiteral("com.zenvo.image");
+    p.book.icon = QStringLiteral("/home/ann/icon.png");
+    p.book.thumbnails = true;
     p.keyStorePath = QStringLiteral("/home/ann/keys/default.key");
-    p.apkPath = QStringLiteral("/home/ann/out/Märchen.apk");
-    p.admobPublishId = QStringLiteral("pub-123");
-    p.KeepJpeg = true;
-    p.MaxPictureSide = 2560;
+    p.book.destination = QStringLiteral("/home/ann/out/Märchen.apk");
+    p.book.publishId = QStringLiteral("pub-123");
+    p.book.keepJpeg = true;
+    p.book.maxSide = 2560;
     p.images = {QStringLiteral("/home/ann/pics/a \"1\".jpg"), QStringLiteral("/home/ann/pics/b.png")};
     return p;
 }
@@ -54,19 +54,19 @@ TProjectData GoldenProject()
 TProjectData Prior()
 {
     TProjectData p;
-    p.ApplicationName = QStringLiteral("Prior");
-    p.VersionCode = 5;
-    p.VersionName = QStringLiteral("5.0");
-    p.packageName = QStringLiteral("prior");
-    p.PackagePrefix = QStringLiteral("org.prior.x");
-    p.ApplicationIcon = QStringLiteral("/prior.png");
-    p.CreateThumbnail = true;
+    p.book.appName = QStringLiteral("Prior");
+    p.book.versionCode = 5;
+    p.book.versionName = QStringLiteral("5.0");
+    p.book.packageName = QStringLiteral("prior");
+    p.book.packagePrefix = QStringLiteral("org.prior.x");
+    p.book.icon = QStringLiteral("/prior.png");
+    p.book.thumbnails = true;
     p.keyStorePath = QStringLiteral("/prior.key");
     p.newKeyStorePath = QStringLiteral("/prior-new.key");
-    p.apkPath = QStringLiteral("/prior.apk");
-    p.admobPublishId = QStringLiteral("pub-prior");
-    p.KeepJpeg = true;
-    p.MaxPictureSide = 1920;
+    p.book.destination = QStringLiteral("/prior.apk");
+    p.book.publishId = QStringLiteral("pub-prior");
+    p.book.keepJpeg = true;
+    p.book.maxSide = 1920;
     p.images = {QStringLiteral("/prior.jpg")};
     return p;
 }
@@ -77,16 +77,16 @@ TEST_F(ProjectFile, WritesTheGoldenFileAndReadsItBack)
 {
     const QString golden = QStringLiteral(TESSALY_TEST_DATA_DIR "/project.golden.xml");
     TProjectData project = GoldenProject();
-    project.admobPublishId = QStringLiteral("pub-]]>1<![cdata[23"); // markers are dropped on save
+    project.book.publishId = QStringLiteral("pub-]]>1<![cdata[23"); // markers are dropped on save
     const QString path = fTemp.file(QStringLiteral("p.xml"));
     WriteProjectFile(path, project);
     EXPECT_EQ(ReadAll(path).toStdString(), ReadAll(golden).toStdString());
     EXPECT_EQ(Fields(ReadProjectFile(golden)), Fields(GoldenProject()));
 
-    project.CreateThumbnail = false;
+    project.book.thumbnails = false;
     WriteProjectFile(path, project);
     EXPECT_TRUE(ReadAll(path).contains("<CreateThumbnail><![CDATA[False]]></CreateThumbnail><keyStorePath>"));
-    EXPECT_FALSE(ReadProjectFile(path).CreateThumbnail);
+    EXPECT_FALSE(ReadProjectFile(path).book.thumbnails);
 }
 
 TEST_F(ProjectFile, LoadRules)
@@ -105,9 +105,9 @@ TEST_F(ProjectFile, LoadRules)
          "",
          [](TProjectData &p) {
              p = TProjectData();
-             p.ApplicationName = " Book & more";
-             p.VersionName = "1.0";
-             p.apkPath = "/o.apk";
+             p.book.appName = " Book & more";
+             p.book.versionName = "1.0";
+             p.book.destination = "/o.apk";
              p.images = {"/a.jpg", ""};
          }},
         {"CDATA values, a number as thumbnail flag, a largest side that is no number",
@@ -116,9 +116,9 @@ TEST_F(ProjectFile, LoadRules)
          "",
          [](TProjectData &p) {
              p = TProjectData();
-             p.VersionCode = 42;
-             p.CreateThumbnail = true;
-             p.KeepJpeg = true;
+             p.book.versionCode = 42;
+             p.book.thumbnails = true;
+             p.book.keepJpeg = true;
          }},
         {"bad thumbnail flag keeps the values before it",
          "<config><ApplicationName>Book</ApplicationName><VersionCode>3</VersionCode><VersionName>3.0</VersionName>"
@@ -128,19 +128,19 @@ TEST_F(ProjectFile, LoadRules)
          "</config><images><image imageSource=\"/a.jpg\"/></images>",
          "'yes' is not a valid boolean value",
          [](TProjectData &p) {
-             p.ApplicationName = "Book";
-             p.VersionCode = 3;
-             p.VersionName = "3.0";
-             p.packageName = "book";
-             p.PackagePrefix = "com.a.b";
-             p.ApplicationIcon = "/i.png";
+             p.book.appName = "Book";
+             p.book.versionCode = 3;
+             p.book.versionName = "3.0";
+             p.book.packageName = "book";
+             p.book.packagePrefix = "com.a.b";
+             p.book.icon = "/i.png";
          }},
         {"empty thumbnail flag", "<config><ApplicationName>Book</ApplicationName></config><images/>",
          "'' is not a valid boolean value",
          [](TProjectData &p) {
-             p.ApplicationName = "Book";
-             p.VersionCode = 1;
-             p.VersionName = p.packageName = p.PackagePrefix = p.ApplicationIcon = "";
+             p.book.appName = "Book";
+             p.book.versionCode = 1;
+             p.book.versionName = p.book.packageName = p.book.packagePrefix = p.book.icon = "";
          }},
         {"no images", "<config><ApplicationName>Book</ApplicationName><CreateThumbnail>1</CreateThumbnail></config>",
          "has no \"images\" element", [](TProjectData &) {}},
@@ -175,7 +175,7 @@ TEST_F(ProjectFile, RenameRewritesOnlyTheApplicationName)
 {
     const QString path = fTemp.file(QStringLiteral("p.xml"));
     TProjectData project = GoldenProject();
-    project.ApplicationName = QStringLiteral("Old");
+    project.book.appName = QStringLiteral("Old");
     WriteProjectFile(path, project);
     const QByteArray original = ReadAll(path);
     const QByteArray oldElement = "<ApplicationName><![CDATA[Old]]></ApplicationName>";
@@ -233,12 +233,12 @@ TEST_F(ProjectFile, TheIconDestinationAndKeyStoreCountFromTheProjectsFolder)
     const QString folder = fTemp.file(QStringLiteral("book"));
     const QString icon = fTemp.write(QStringLiteral("book/art/icon.png"), "x");
     TProjectData project;
-    project.ApplicationIcon = QStringLiteral("art/icon.png");
-    project.apkPath = QStringLiteral("../apps/book.apk");
+    project.book.icon = QStringLiteral("art/icon.png");
+    project.book.destination = QStringLiteral("../apps/book.apk");
     project.keyStorePath = QStringLiteral("/keys/books.key");
     ResolveProjectPaths(folder + QStringLiteral("/p.xml"), project);
-    EXPECT_EQ(project.ApplicationIcon, icon);
-    EXPECT_EQ(project.apkPath, fTemp.file(QStringLiteral("apps/book.apk")));
+    EXPECT_EQ(project.book.icon, icon);
+    EXPECT_EQ(project.book.destination, fTemp.file(QStringLiteral("apps/book.apk")));
     EXPECT_EQ(project.keyStorePath, QStringLiteral("/keys/books.key"));
     EXPECT_EQ(project.newKeyStorePath, QString());
 }

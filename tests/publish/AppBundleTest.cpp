@@ -51,17 +51,17 @@ public:
             picture.save(sShared->file(name));
             sInput.pictures << sShared->file(name);
         }
-        sInput.showThumbnail = true;
-        sInput.applicationName = QStringLiteral("Bundle Book");
-        TPublishInfo &info = sInput.publishInfo;
-        info.storeFile = sShared->file(QStringLiteral("books.key"));
-        info.storePassword = info.keyPassword = testsupport::BookKeyPassword;
-        info.keyName = testsupport::BookKeyAlias;
-        info.appName = QStringLiteral("Bundle Book");
-        info.packagePrefix = QStringLiteral("com.example.books");
-        info.packageName = QStringLiteral("album");
-        info.versionCode = 7;
-        info.versionName = QStringLiteral("1.7");
+        TBook &book = sInput.book;
+        book.thumbnails = true;
+        book.appName = QStringLiteral("Bundle Book");
+        book.packagePrefix = QStringLiteral("com.example.books");
+        book.packageName = QStringLiteral("album");
+        book.versionCode = 7;
+        book.versionName = QStringLiteral("1.7");
+        TSigningKey &key = sInput.key;
+        key.storePath = sShared->file(QStringLiteral("books.key"));
+        key.storePassword = key.keyPassword = testsupport::BookKeyPassword;
+        key.alias = testsupport::BookKeyAlias;
         sApk = Build(sShared->file(QStringLiteral("Book.apk")));
         // What a killed build of the same bundle left.
         sShared->write(QStringLiteral(".Book.aab.apk-part"), "half an APK");
@@ -77,7 +77,7 @@ public:
     static TBuildResult Build(const QString &destination)
     {
         TBuildInput input = sInput;
-        input.publishInfo.destPath = destination;
+        input.book.destination = destination;
         TBuildJob job;
         QSignalSpy finished(&job, &TBuildJob::finished);
         job.start(input);
@@ -100,7 +100,7 @@ TEST_F(AppBundleTest, TheJdkVerifierAcceptsTheBundlesSignature)
     // accepted in strict mode, and the signer must be that store's key.
     const QString verified = RunTool(QStringLiteral("jarsigner"),
                                      {QStringLiteral("-verify"), QStringLiteral("-strict"), QStringLiteral("-keystore"),
-                                      sInput.publishInfo.storeFile, QStringLiteral("-storepass"), testsupport::BookKeyPassword,
+                                      sInput.key.storePath, QStringLiteral("-storepass"), testsupport::BookKeyPassword,
                                       sBundle.apkPath});
     EXPECT_TRUE(verified.contains(QStringLiteral("jar verified.")) && verified.endsWith(QStringLiteral("exit 0")))
         << verified.toStdString();

@@ -51,16 +51,17 @@ public:
         fCacheHome = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CACHE_HOME", QFile::encodeName(fTemp.file(QStringLiteral("cache"))));
         fInput.pictures = QStringList(8, sShared->file(QStringLiteral("page.png")));
-        fInput.showThumbnail = true;
-        fInput.applicationName = QStringLiteral("Book");
-        TPublishInfo &info = fInput.publishInfo;
-        info.storeFile = sShared->file(QStringLiteral("books.key"));
-        info.storePassword = info.keyPassword = QStringLiteral("secret123");
-        info.keyName = QStringLiteral("books");
-        info.appName = QStringLiteral("Book");
-        info.destPath = fTemp.write(QStringLiteral("Book.apk"), "the old book");
-        info.packagePrefix = QStringLiteral("com.example.books");
-        info.packageName = QStringLiteral("album");
+        fInput.book.thumbnails = true;
+        TSigningKey &key = fInput.key;
+        TBook &book = fInput.book;
+        key.storePath = sShared->file(QStringLiteral("books.key"));
+        key.storePassword = key.keyPassword = QStringLiteral("secret123");
+        key.alias = QStringLiteral("books");
+        book.appName = QStringLiteral("Book");
+        book.destination = fTemp.write(QStringLiteral("Book.apk"), "the old book");
+        book.packagePrefix = QStringLiteral("com.example.books");
+        book.packageName = QStringLiteral("album");
+        book.versionName = QStringLiteral("1.0");
         fStagingBefore = StagingFolders();
     }
     void TearDown() override
@@ -118,7 +119,7 @@ public:
 
     void ExpectNothingLeft()
     {
-        EXPECT_EQ(ReadAll(fInput.publishInfo.destPath), QByteArray("the old book"));
+        EXPECT_EQ(ReadAll(fInput.book.destination), QByteArray("the old book"));
         EXPECT_EQ(StagingFolders(), fStagingBefore);
         // The archive is made beside the destination, under a hidden name.
         EXPECT_EQ(QDir(fTemp.path()).entryList(QDir::Files | QDir::Hidden),
@@ -141,7 +142,7 @@ TEST_F(BuildJobTest, ReportsInOrderOnTheReceiversThreadAndEndsOnce)
     ASSERT_TRUE(seen.result.ok) << seen.result.message.toStdString() << seen.result.details.toStdString();
     EXPECT_FALSE(seen.offThread);
     EXPECT_EQ(seen.finishedCount, 1);
-    EXPECT_EQ(seen.result.apkPath, fInput.publishInfo.destPath);
+    EXPECT_EQ(seen.result.apkPath, fInput.book.destination);
     EXPECT_EQ(seen.result.certificateSha256.size(), 32 * 3 - 1);
     EXPECT_TRUE(ReadAll(seen.result.apkPath).startsWith("PK"));
 
@@ -150,7 +151,7 @@ TEST_F(BuildJobTest, ReportsInOrderOnTheReceiversThreadAndEndsOnce)
     for (int i = 1; i <= 8; ++i)
         expected << QStringLiteral("picture %1/8").arg(i);
     expected << LangText(lang::lsProgressManifestDone) << LangText(lang::lsProgressContentDone) << LangText(lang::lsProgressPacking)
-             << LangFormat(lang::lsProgressSigning, {fInput.publishInfo.storeFile}) << LangText(lang::lsProgressSigningWait)
+             << LangFormat(lang::lsProgressSigning, {fInput.key.storePath}) << LangText(lang::lsProgressSigningWait)
              << QStringLiteral("finished");
     EXPECT_EQ(seen.events, expected);
     EXPECT_EQ(StagingFolders(), fStagingBefore);
@@ -192,7 +193,7 @@ TEST_F(BuildJobTest, ASignerThatConfirmsNothingFails)
         EXPECT_FALSE(seen.result.ok) << c.signer.toStdString();
         EXPECT_FALSE(seen.result.cancelled);
         EXPECT_EQ(seen.result.message, LangFormat(lang::lsSignFailed, {c.reason}));
-        EXPECT_EQ(ReadAll(fInput.publishInfo.destPath), QByteArray("the old book"));
+        EXPECT_EQ(ReadAll(fInput.book.destination), QByteArray("the old book"));
     }
 }
 
@@ -202,20 +203,20 @@ TEST_F(BuildJobTest, ADestinationThatIsAnInputIsRefusedBeforeAnythingRuns)
     const QString project = fTemp.write(QStringLiteral("book.xml"), "<project/>");
     const QString icon = fTemp.write(QStringLiteral("icon.png"), ReadAll(sShared->file(QStringLiteral("page.png"))));
     fInput.pictures << picture;
-    fInput.applicationIcon = icon;
+    fInput.book.icon = icon;
     fInput.projectFile = project;
     const struct {
         QString destination;
         QString role;
     } cases[] = {
-        {fInput.publishInfo.storeFile, QStringLiteral("the key store")},
+        {fInput.key.storePath, QStringLiteral("the key store")},
         {fTemp.path() + QStringLiteral("./page.png"), QStringLiteral("a picture")},
         {icon, QStringLiteral("the icon")},
         {project, QStringLiteral("the project file")},
     };
     for (const auto &c : cases) {
         const QByteArray before = ReadAll(c.destination);
-        fInput.publishInfo.destPath = c.destination;
+        fInput.book.destination = c.destination;
         const TSeen seen = Run();
         EXPECT_FALSE(seen.result.ok);
         EXPECT_EQ(seen.result.message, LangFormat(lang::lsDestinationIsInput, {c.destination, c.role}));

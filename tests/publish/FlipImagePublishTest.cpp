@@ -93,26 +93,26 @@ public:
 
     void SetUp() override
     {
-        fInput.applicationName = QStringLiteral("Märchen Buch");
-        fInput.admobPublishId = QStringLiteral("pub-stored");
+        fInput.book.publishId = QStringLiteral("pub-stored");
         fInput.pictures = sPictures;
-        TPublishInfo &info = fInput.publishInfo;
-        info.storeFile = sShared->file(QStringLiteral("books.key"));
-        info.storePassword = QStringLiteral("secret123");
-        info.keyName = QStringLiteral("books");
-        info.keyPassword = QStringLiteral("secret123");
-        info.appName = QStringLiteral("Märchen Buch");
-        info.destPath = fTemp.file(QStringLiteral("out folder/Märchen Buch.apk"));
-        info.packagePrefix = QStringLiteral("com.zenvo .image");
-        info.packageName = QStringLiteral("maerchen");
-        info.versionCode = 258;
-        info.versionName = QStringLiteral("2.5.8-β");
+        TSigningKey &key = fInput.key;
+        TBook &book = fInput.book;
+        key.storePath = sShared->file(QStringLiteral("books.key"));
+        key.storePassword = QStringLiteral("secret123");
+        key.alias = QStringLiteral("books");
+        key.keyPassword = QStringLiteral("secret123");
+        book.appName = QStringLiteral("Märchen Buch");
+        book.destination = fTemp.file(QStringLiteral("out folder/Märchen Buch.apk"));
+        book.packagePrefix = QStringLiteral("com.zenvo .image");
+        book.packageName = QStringLiteral("maerchen");
+        book.versionCode = 258;
+        book.versionName = QStringLiteral("2.5.8-β");
     }
 
     QString build()
     {
         TFlipImagePublish publisher(fInput, [this](const QString &text) { fMessages << text; });
-        return publisher.PublishApplication(0, QString());
+        return publisher.PublishApplication();
     }
 
     static inline TempFolder *sShared = nullptr;
@@ -126,7 +126,7 @@ public:
 
 TEST_F(FlipImagePublishTest, BuildsASignedAlignedBookWithThumbnails)
 {
-    fInput.showThumbnail = true;
+    fInput.book.thumbnails = true;
     const QString apk = build();
     EXPECT_EQ(apk, fTemp.file(QStringLiteral("out folder/Märchen Buch.apk")));
 
@@ -160,7 +160,7 @@ TEST_F(FlipImagePublishTest, BuildsASignedAlignedBookWithThumbnails)
 // The user's icon reaches every launcher form the book's resources name.
 TEST_F(FlipImagePublishTest, TheIconBecomesTheLegacyRoundAndAdaptiveIcons)
 {
-    fInput.applicationIcon = sPictures.at(1);  // 50 x 70, green
+    fInput.book.icon = sPictures.at(1);  // 50 x 70, green
     const auto entries = ReadApk(build());
     const QRgb green = qRgb(30, 200, 30);
     EXPECT_EQ(QImage::fromData(entries.at(QStringLiteral("res/drawable-nodpi-v4/icon_background.png")).first).pixel(5, 5), green);
@@ -175,9 +175,9 @@ TEST_F(FlipImagePublishTest, TheIconBecomesTheLegacyRoundAndAdaptiveIcons)
 
 TEST_F(FlipImagePublishTest, KeptPhotosAndSmallerPicturesAreListedAsWritten)
 {
-    fInput.showThumbnail = true;
-    fInput.keepJpeg = true;
-    fInput.maxSide = 50;
+    fInput.book.thumbnails = true;
+    fInput.book.keepJpeg = true;
+    fInput.book.maxSide = 50;
     const QString apk = build();
     ExpectAndroidAccepts(apk);
     const auto entries = ReadApk(apk);
@@ -209,7 +209,7 @@ TEST_F(FlipImagePublishTest, WithoutThumbnailsTheListSaysSo)
 
 TEST_F(FlipImagePublishTest, PicturesConvertedInParallelEqualThoseConvertedOneByOne)
 {
-    fInput.showThumbnail = true;
+    fInput.book.thumbnails = true;
     for (int copy = 0; copy < 3; ++copy) // enough pictures that both cores take some
         fInput.pictures += sPictures;
     const auto assets = [](const QString &apk) {
@@ -241,11 +241,11 @@ TEST_F(FlipImagePublishTest, FailuresRaiseTheirMessageAndLeaveTheDestinationAlon
     } cases[] = {
         {[](TBuildInput &in) { in.pictures << QStringLiteral("/no/such/picture.jpg"); },
          LangFormat(lang::lsBuildFileMissing, {QStringLiteral("/no/such/picture.jpg")}), {}},
-        {[](TBuildInput &in) { in.applicationIcon = QStringLiteral("/no/such/icon.png"); },
+        {[](TBuildInput &in) { in.book.icon = QStringLiteral("/no/such/icon.png"); },
          LangFormat(lang::lsBuildFileMissing, {QStringLiteral("/no/such/icon.png")}), {}},
-        {[](TBuildInput &in) { in.publishInfo.keyPassword = QStringLiteral("wrong-password"); },
+        {[](TBuildInput &in) { in.key.keyPassword = QStringLiteral("wrong-password"); },
          LangFormat(lang::lsSignFailed, {QStringLiteral("The password of the key \"books\" is wrong. Enter the password the key was created with.")}), QStringLiteral("jarsigner error")},
-        {[](TBuildInput &in) { in.publishInfo.packageName = QStringLiteral("my-book"); },
+        {[](TBuildInput &in) { in.book.packageName = QStringLiteral("my-book"); },
          LangText(lang::lsManifestToolFailed), QStringLiteral("ManifestException")},
     };
     for (const auto &c : cases) {

@@ -89,20 +89,21 @@ public:
 
     void SetUp() override
     {
-        fInput.applicationName = QStringLiteral("Book");
         fInput.pictures = {sGood};
-        TPublishInfo &info = fInput.publishInfo;
-        info.storeFile = sStore;
-        info.storePassword = BookKeyPassword;
-        info.keyName = BookKeyAlias;
-        info.keyPassword = BookKeyPassword;
-        info.appName = QStringLiteral("Book");
-        info.destPath = fTemp.file(QStringLiteral("out/Book.apk"));
-        info.packagePrefix = QStringLiteral("com.example");
-        info.packageName = QStringLiteral("book");
+        TSigningKey &key = fInput.key;
+        TBook &book = fInput.book;
+        key.storePath = sStore;
+        key.storePassword = BookKeyPassword;
+        key.alias = BookKeyAlias;
+        key.keyPassword = BookKeyPassword;
+        book.appName = QStringLiteral("Book");
+        book.destination = fTemp.file(QStringLiteral("out/Book.apk"));
+        book.packagePrefix = QStringLiteral("com.example");
+        book.packageName = QStringLiteral("book");
+        book.versionName = QStringLiteral("1.0");
     }
 
-    QString build() const { return TFlipImagePublish(fInput).PublishApplication(0, QString()); }
+    QString build() const { return TFlipImagePublish(fInput).PublishApplication(); }
 
     static inline TempFolder *sShared = nullptr;
     static inline QString sStore;
@@ -134,9 +135,9 @@ TEST_F(PictureConversion, BrokenPicturesAndIconsFailTheBuildNamingTheFile)
         for (const bool asIcon : {false, true}) {
             SCOPED_TRACE(c.path.toStdString() + (asIcon ? " as the icon" : " as a picture"));
             fInput = base;
-            fInput.showThumbnail = true;
+            fInput.book.thumbnails = true;
             if (asIcon)
-                fInput.applicationIcon = c.path;
+                fInput.book.icon = c.path;
             else
                 fInput.pictures << c.path;
             try {
@@ -208,7 +209,7 @@ TEST_F(PictureConversion, BigPhotosBuildUprightWithThumbnails)
     const QString big = fTemp.write(QStringLiteral("in/big.jpg"), Encoded(Filled(12000, 8334, Red), "jpeg"));
     const QString turned = fTemp.write(QStringLiteral("in/turned.jpg"), JpegWithOrientation(Halves(8160, 6120, Red, Blue), 6));
     fInput.pictures = {big, turned};
-    fInput.showThumbnail = true;
+    fInput.book.thumbnails = true;
     const auto entries = ReadApk(build());
     EXPECT_EQ(HeaderSize(entries.at(QStringLiteral("assets/images0.png")).first), QSize(12000, 8334));
     EXPECT_EQ(HeaderSize(entries.at(QStringLiteral("assets/images1.png")).first), QSize(6120, 8160));

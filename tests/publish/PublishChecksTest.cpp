@@ -5,10 +5,15 @@
 
 namespace {
 
-TAppIdentity Valid()
+TBook Valid()
 {
-    return {QStringLiteral("/home/me/Book.apk"), QStringLiteral("Book"), QStringLiteral("com.zenvo.image"),
-            QStringLiteral("album"), QStringLiteral("1.0"), false, QString()};
+    TBook book;
+    book.destination = QStringLiteral("/home/me/Book.apk");
+    book.appName = QStringLiteral("Book");
+    book.packagePrefix = QStringLiteral("com.zenvo.image");
+    book.packageName = QStringLiteral("album");
+    book.versionName = QStringLiteral("1.0");
+    return book;
 }
 
 } // namespace
@@ -16,40 +21,40 @@ TAppIdentity Valid()
 TEST(PublishChecks, ReportsTheFirstFailingCheckInOrder)
 {
     const struct {
-        std::function<void(TAppIdentity &)> change;
+        std::function<void(TBook &)> change;
         int entry;
     } cases[] = {
-        {[](TAppIdentity &) {}, 0},
-        {[](TAppIdentity &i) { i.destination.clear(); i.appName.clear(); }, lang::lsNoDestination},
-        {[](TAppIdentity &i) { i.destination = QStringLiteral("/tmp/a|b.apk"); }, lang::lsDestinationInvalidChars},
-        {[](TAppIdentity &i) { i.destination = QStringLiteral("/tmp/Märchen.apk"); }, 0},
-        {[](TAppIdentity &i) { i.destination = QStringLiteral("/tmp/a\tb.apk"); }, lang::lsDestinationInvalidChars},
-        {[](TAppIdentity &i) { i.appName.clear(); }, lang::lsNoApplicationName},
-        {[](TAppIdentity &i) { i.packagePrefix.clear(); }, lang::lsNoPackagePrefix},
-        {[](TAppIdentity &i) { i.packagePrefix = QStringLiteral("com. zenvo.image"); }, lang::lsBlanksNotAllowed},
-        {[](TAppIdentity &i) { i.packagePrefix = QStringLiteral("com.zenvo"); }, lang::lsPackagePrefixForm},
-        {[](TAppIdentity &i) { i.packagePrefix = QStringLiteral("com.zenvo.image.x"); }, lang::lsPackagePrefixForm},
-        {[](TAppIdentity &i) { i.packagePrefix = QStringLiteral(".zenvo.image"); }, lang::lsPackagePrefixForm},
-        {[](TAppIdentity &i) { i.packagePrefix = QStringLiteral("com..image"); }, lang::lsPackagePrefixForm},
-        {[](TAppIdentity &i) { i.packagePrefix = QStringLiteral("com.zenvo2.image"); }, lang::lsPackagePrefixDigits},
-        {[](TAppIdentity &i) { i.packageName.clear(); }, lang::lsNoPackageName},
-        {[](TAppIdentity &i) { i.packageName = QStringLiteral("my album"); }, lang::lsBlanksNotAllowed},
-        {[](TAppIdentity &i) { i.packageName = QStringLiteral("2album"); }, lang::lsPackageNameStartsWithDigit},
-        {[](TAppIdentity &i) { i.packageName = QStringLiteral("album2_x.y"); }, 0},
-        {[](TAppIdentity &i) { i.packageName = QStringLiteral("my-book"); }, lang::lsPackageNameRule},
-        {[](TAppIdentity &i) { i.packageName = QStringLiteral("album.2x"); }, lang::lsPackageNameRule},
-        {[](TAppIdentity &i) { i.packageName = QStringLiteral("album."); }, lang::lsPackageNameRule},
-        {[](TAppIdentity &i) { i.packageName = QStringLiteral("Märchen"); }, lang::lsPackageNameRule},
-        {[](TAppIdentity &i) { i.packageName = QString(111, u'a'); }, 0},                    // 127 in all
-        {[](TAppIdentity &i) { i.packageName = QString(112, u'a'); }, lang::lsPackageNameRule},
-        {[](TAppIdentity &i) { i.packageName = QStringLiteral("my-book"); i.versionName.clear(); }, lang::lsPackageNameRule},
-        {[](TAppIdentity &i) { i.versionName.clear(); }, lang::lsNoVersionName},
-        {[](TAppIdentity &i) { i.withAds = true; }, lang::lsNoAdmobPublishId},
-        {[](TAppIdentity &i) { i.withAds = true; i.publishId = QStringLiteral("pub-1"); }, 0},
+        {[](TBook &) {}, 0},
+        {[](TBook &i) { i.destination.clear(); i.appName.clear(); }, lang::lsNoDestination},
+        {[](TBook &i) { i.destination = QStringLiteral("/tmp/a|b.apk"); }, lang::lsDestinationInvalidChars},
+        {[](TBook &i) { i.destination = QStringLiteral("/tmp/Märchen.apk"); }, 0},
+        {[](TBook &i) { i.destination = QStringLiteral("/tmp/a\tb.apk"); }, lang::lsDestinationInvalidChars},
+        {[](TBook &i) { i.appName.clear(); }, lang::lsNoApplicationName},
+        {[](TBook &i) { i.packagePrefix.clear(); }, lang::lsNoPackagePrefix},
+        {[](TBook &i) { i.packagePrefix = QStringLiteral("com. zenvo.image"); }, lang::lsBlanksNotAllowed},
+        {[](TBook &i) { i.packagePrefix = QStringLiteral("com.zenvo"); }, lang::lsPackagePrefixForm},
+        {[](TBook &i) { i.packagePrefix = QStringLiteral("com.zenvo.image.x"); }, lang::lsPackagePrefixForm},
+        {[](TBook &i) { i.packagePrefix = QStringLiteral(".zenvo.image"); }, lang::lsPackagePrefixForm},
+        {[](TBook &i) { i.packagePrefix = QStringLiteral("com..image"); }, lang::lsPackagePrefixForm},
+        {[](TBook &i) { i.packagePrefix = QStringLiteral("com.zenvo2.image"); }, lang::lsPackagePrefixDigits},
+        {[](TBook &i) { i.packageName.clear(); }, lang::lsNoPackageName},
+        {[](TBook &i) { i.packageName = QStringLiteral("my album"); }, lang::lsBlanksNotAllowed},
+        {[](TBook &i) { i.packageName = QStringLiteral("2album"); }, lang::lsPackageNameStartsWithDigit},
+        {[](TBook &i) { i.packageName = QStringLiteral("album2_x.y"); }, 0},
+        {[](TBook &i) { i.packageName = QStringLiteral("my-book"); }, lang::lsPackageNameRule},
+        {[](TBook &i) { i.packageName = QStringLiteral("album.2x"); }, lang::lsPackageNameRule},
+        {[](TBook &i) { i.packageName = QStringLiteral("album."); }, lang::lsPackageNameRule},
+        {[](TBook &i) { i.packageName = QStringLiteral("Märchen"); }, lang::lsPackageNameRule},
+        {[](TBook &i) { i.packageName = QString(111, u'a'); }, 0},                    // 127 in all
+        {[](TBook &i) { i.packageName = QString(112, u'a'); }, lang::lsPackageNameRule},
+        {[](TBook &i) { i.packageName = QStringLiteral("my-book"); i.versionName.clear(); }, lang::lsPackageNameRule},
+        {[](TBook &i) { i.versionName.clear(); }, lang::lsNoVersionName},
+        {[](TBook &i) { i.appType = 1; }, lang::lsNoAdmobPublishId},
+        {[](TBook &i) { i.appType = 1; i.publishId = QStringLiteral("pub-1"); }, 0},
     };
     int row = 0;
     for (const auto &c : cases) {
-        TAppIdentity identity = Valid();
+        TBook identity = Valid();
         c.change(identity);
         EXPECT_EQ(FirstFailingCheck(identity), c.entry) << "row " << row;
         ++row;

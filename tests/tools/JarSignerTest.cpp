@@ -40,6 +40,8 @@ struct TKeyStore {
     QString storePassword;
     QString alias;
     QString keyPassword;
+
+    TSigningKey key() const { return {file, alias, storePassword, keyPassword}; }
 };
 
 const char *const Manifest = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -128,7 +130,7 @@ protected:
     static void sign(const TKeyStore &store, const QString &apk, const QString &dest)
     {
         TJarSigner signer;
-        signer.signApkFile(store.file, store.storePassword, store.alias, store.keyPassword, apk, dest);
+        signer.signApkFile(store.key(), apk, dest);
     }
 
     static inline std::unique_ptr<TSigningFixture> fFixture;
@@ -202,7 +204,7 @@ TEST_F(JarSignerTest, AnAlignedArchiveIsSignedWhereItLiesOnceReady)
             TJarSigner signer;
             signer.setStopToken(stop.get_token());
             signer.setReadyFile(ready);
-            signer.signApkFile(store.file, store.storePassword, store.alias, store.keyPassword, apk, destination());
+            signer.signApkFile(store.key(), apk, destination());
         });
         if (stopped) {
             stop.request_stop();
@@ -277,7 +279,7 @@ TEST_F(JarSignerTest, AlignerFailureLeavesTheDestinationAlone)
         TJarSigner signer;
         signer.setProperty("toolPath", tools);
         const TKeyStore &store = fFixture->pkcs12;
-        signer.signApkFile(store.file, store.storePassword, store.alias, store.keyPassword, apk, dest);
+        signer.signApkFile(store.key(), apk, dest);
         ADD_FAILURE() << "no error raised";
     } catch (const EAppError &e) {
         EXPECT_TRUE(e.message().startsWith(LangFormat(lang::lsSignAlignFailed, {apk, QString()}))) << e.what();
@@ -292,8 +294,9 @@ TEST(JarSigner, MissingArchiveIsNamed)
     TempFolder folder;
     const QString apk = folder.file(QStringLiteral("gone \"x\".apk"));
     try {
-        TJarSigner().signApkFile(folder.file(QStringLiteral("store.p12")), QStringLiteral("pw"), QStringLiteral("key"),
-                                 QStringLiteral("pw"), apk, folder.file(QStringLiteral("out.apk")));
+        TJarSigner().signApkFile({folder.file(QStringLiteral("store.p12")), QStringLiteral("key"), QStringLiteral("pw"),
+                                  QStringLiteral("pw")},
+                                 apk, folder.file(QStringLiteral("out.apk")));
         ADD_FAILURE() << "no error raised";
     } catch (const EAppError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("File \"%1\" not exists.").arg(apk));
