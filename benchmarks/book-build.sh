@@ -165,3 +165,10 @@ for n in "${counts[@]}"; do
     report "N = $n photos of 3000 x 2000" "$(book "photos-$n" "$n")" "${mode_order[@]}"
 done
 report "Mixed: 20 photos, two PNG drawings and a GIF" "$(book mixed 20)" default keep-jpeg
+
+# The same pictures as an app bundle (built as the APK, then converted and signed again) against the APK.
+bundle_book=$(book "photos-20" 20)
+apk_s=$(for _ in $(seq 1 "$runs"); do timed tessaly "$bundle_book" "$work/bundle-ref.apk" --keep-jpeg; done | median)
+aab_s=$(for _ in $(seq 1 "$runs"); do timed tessaly "$bundle_book" "$work/bundle.aab" --keep-jpeg --bundle; done | median)
+printf 'App bundle, 20 photos, --keep-jpeg: APK %.2f s, --bundle %.2f s (%.3f of the APK), bundle %.1f MB\n' \
+    "$apk_s" "$aab_s" "$(ratio "$aab_s" "$apk_s")" "$(echo "$(stat -c %s "$work/bundle.aab") / 1048576" | bc -l)"

@@ -11,5 +11,6 @@ struct TApkIdentity {
     qint64 versionCode = 0;
 };
 
-// Nothing when the file is no APK whose manifest names a package and a version code.
+// Nothing when the file is no APK whose manifest names a package and a version code. A path
+// ending in ".aab" is read as an app bundle.
 std::optional<TApkIdentity> ReadApkIdentity(const QString &apkPath);

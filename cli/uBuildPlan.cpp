@@ -99,6 +99,15 @@ void CheckPictures(const TBuildPlan &plan)
         throw EUsage{LangFormat(lang::lsPicturesUnusable, {problems.join(QLatin1Char('\n'))})};
 }
 
+// A bundle asked for with --bundle goes where the APK would, as NAME.aab.
+QString BundleDestination(const QString &destination)
+{
+    if (destination.endsWith(QLatin1String(".aab"), Qt::CaseInsensitive))
+        return destination;
+    const QFileInfo apk(destination);
+    return apk.path() + u'/' + apk.completeBaseName() + QStringLiteral(".aab");
+}
+
 // The project's book with what the command asks for in its place; `request.package`, a whole
 // name, replaces both parts of the package name.
 TBook BookOf(const TBuildRequest &request, const TProjectData &project)
@@ -130,7 +139,7 @@ TBook BookOf(const TBuildRequest &request, const TProjectData &project)
                                                                       : GetUserDataFolder() + QStringLiteral("Applications/") +
                                                                             StripFileNameChars(book.appName) +
                                                                             QStringLiteral(".apk");
-    book.destination = QFileInfo(destination).absoluteFilePath();
+    book.destination = QFileInfo(request.bundle ? BundleDestination(destination) : destination).absoluteFilePath();
     return book;
 }
 

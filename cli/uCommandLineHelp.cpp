@@ -45,6 +45,8 @@ QString BuildUsageText()
         "  -o, --output FILE.apk  default: the project's, else Applications/NAME.apk in the data\n"
         "                         folder\n"
         "  --force                replace an APK of the same package with a higher version code\n"
+        "  --bundle               build an Android App Bundle (FILE.aab) for Google Play instead of\n"
+        "                         an APK; a destination ending in .aab does the same\n"
         "\n"
         "Signing:\n"
         "  --keystore FILE        key store (default: the project's, else Keys/default.key in the\n"

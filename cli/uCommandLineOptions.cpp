@@ -31,6 +31,7 @@ const TOptionSpec OptionSpecs[] = {
     {{QStringLiteral("storepass-file")}, QStringLiteral("FILE")},
     {{QStringLiteral("keypass-file")}, QStringLiteral("FILE")},
     {{QStringLiteral("force")}, {}},
+    {{QStringLiteral("bundle")}, {}},
     {{QStringLiteral("check")}, {}},
     {{QStringLiteral("json")}, {}},
     {{QStringLiteral("q"), QStringLiteral("quiet")}, {}},
@@ -124,6 +125,10 @@ QString TakeValues(const QCommandLineParser &parser, TBuildRequest &r)
                                   "a phone can; 2560 suits most phones), or 0 for pictures as they are.");
         r.maxSide = side;
     }
+    r.bundle = parser.isSet(QStringLiteral("bundle"));
+    if (r.bundle && parser.value(QStringLiteral("output")).endsWith(QLatin1String(".apk"), Qt::CaseInsensitive))
+        return QStringLiteral("--bundle makes an app bundle: name the destination FILE.aab, or leave out --bundle "
+                              "for an APK.");
     for (const char *option : {"storepass-file", "keypass-file"})
         if (parser.isSet(QLatin1String(option)) && parser.value(QLatin1String(option)).isEmpty())
             return QStringLiteral("--%1 needs the file that holds the password.").arg(QLatin1String(option));

@@ -27,6 +27,7 @@ struct TBuildRequest {
     QString storePasswordFile;    // the password is the file's first line
     QString keyPasswordFile;
     bool force = false;           // replace a destination of a higher version code
+    bool bundle = false;          // an app bundle (.aab) for the store rather than an APK
     bool check = false;           // check everything and open the key store, build nothing
     bool json = false;            // the result as one JSON object on standard output
     bool quiet = false;

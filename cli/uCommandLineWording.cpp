@@ -36,6 +36,7 @@ const struct {
      "Give the key store that holds your signing key with --keystore, or make a new one with --new-keystore."},
     {lang::lsWrongKeyPassword, "When it differs from the store's, give it with --keypass-file FILE or %1.",
      KeyPasswordVariable},
+    {lang::lsBundleTooLarge, "Add --keep-jpeg, or a smaller --max-side (2560 suits most phones), and build again."},
 };
 
 const struct {

@@ -147,6 +147,10 @@ const std::vector<TLangUse> &LangUses()
         {lsPictureCutShort, "s", luFormatted, "build: a picture's file ends before the picture"},
         {lsVersionCodeOutOfRange, "sd", luFormatted, "build: the version code is not one Android takes"},
         {lsBookHasNoPictures, "", luMessage, "build: no picture to put into the book"},
+        {lsBundleNotMade, "ss", luFormatted, "app bundle: the built book cannot be converted"},
+        {lsBundleTooLarge, "ss", luFormatted, "app bundle: the pictures pass the store's limit"},
+        {lsProgressBundle, "", luMessage, "app bundle: progress while the bundle is made and signed"},
+        {lsBundleBusy, "s", luFormatted, "app bundle: another build is making the same bundle"},
     };
     return uses;
 }

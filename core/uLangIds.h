@@ -149,6 +149,12 @@ constexpr int lsPictureCutShort = 197;         // %s picture
 constexpr int lsVersionCodeOutOfRange = 198;   // %s the value given, %d the highest
 constexpr int lsBookHasNoPictures = 199;
 
+// App bundles.
+constexpr int lsBundleNotMade = 200;           // %s the built APK, %s what went wrong
+constexpr int lsBundleTooLarge = 201;          // %s megabytes of pictures, %s the store's limit in megabytes
+constexpr int lsProgressBundle = 202;
+constexpr int lsBundleBusy = 203;              // %s the bundle's destination
+
 } // namespace lang
 
 enum class TLangUseKind { luMessage, luFormatted, luDocumentPath, luShellTarget };

@@ -1,6 +1,8 @@
 #include "uBuildJob.h"
 
 #include "uApkCertificate.h"
+#include "uAppBundle.h"
+#include "uBundlePublish.h"
 #include "uFlipImagePublish.h"
 
 namespace {
@@ -11,7 +13,9 @@ TBuildResult Build(const TBuildInput &input, const TJobContext &context)
     publisher.setStopToken(context.stop);
     publisher.setPictureProgress([&context](int done, int total) { context.progress(done, total); });
     TBuildResult result;
-    result.apkPath = publisher.PublishApplication();
+    result.apkPath = IsBundlePath(input.book.destination)
+                         ? PublishBundle(publisher, context.stop, [&context](const QString &text) { context.say(text); })
+                         : publisher.PublishApplication();
     result.certificateSha256 = SigningCertificateFingerprint(result.apkPath);
     result.ok = true;
     return result;

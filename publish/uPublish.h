@@ -38,6 +38,8 @@ public:
     TPublish &operator=(const TPublish &) = delete;
 
     const TBuildInput &input() const { return fInput; }
+    // The book, which a build of another form may point at another destination before running.
+    TBook &book() { return fInput.book; }
     // A stop request ends the build between steps, between pictures and inside a running tool;
     // the build then raises ECancelled, with its staging folder removed.
     void setStopToken(std::stop_token stop) { fStop = std::move(stop); }

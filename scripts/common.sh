@@ -8,7 +8,7 @@ TESSALY_PACKAGES=(
     default-jdk-headless libapksig-java
     libgtest-dev python3
     clang libclang-rt-14-dev
-    apksigner zipalign aapt dexdump android-framework-res libsmali-java enjarify
+    apksigner zipalign aapt dexdump android-framework-res libsmali-java enjarify protobuf-compiler
     xvfb xauth
     dpkg-dev lintian desktop-file-utils appstream man-db
 )

@@ -54,7 +54,8 @@ bool IsSignerFailure(const QString &output)
 
 bool IsSignerSuccess(const QString &output)
 {
-    return !IsSignerFailure(output) && output.contains(QStringLiteral("Signed with APK signature schemes"));
+    return !IsSignerFailure(output) && (output.contains(QStringLiteral("Signed with APK signature schemes")) ||
+                                        output.contains(QStringLiteral("Signed with a JAR signature.")));
 }
 
 bool IsAlignerSuccess(const QString &output) { return output.contains(QStringLiteral("succesful")); }
@@ -79,11 +80,20 @@ void TJarSigner::signApkFile(const TSigningKey &key, const QString &apkFile, con
     QFile::remove(apkFile);
 }
 
-void TJarSigner::sign(const TSigningKey &key, const QString &apkFile)
+void TJarSigner::signJarFile(const TSigningKey &key, const QString &archive)
 {
-    const QStringList await = fReadyFile.isEmpty() ? QStringList() : QStringList{QStringLiteral("-await"), fReadyFile};
+    if (!QFileInfo::exists(archive))
+        throw EAppError(QStringLiteral("File \"%1\" not exists.").arg(archive));
+    sign(key, archive, true);
+}
+
+void TJarSigner::sign(const TSigningKey &key, const QString &apkFile, bool jarOnly)
+{
+    const QStringList mode = jarOnly               ? QStringList{QStringLiteral("-jar")}
+                             : fReadyFile.isEmpty() ? QStringList()
+                                                    : QStringList{QStringLiteral("-await"), fReadyFile};
     TCommand command = JavaCommand.For(QStringLiteral("JarSigner.jar"),
-                                       QStringList{QStringLiteral("-verbose")} + await +
+                                       QStringList{QStringLiteral("-verbose")} + mode +
                                            QStringList{QStringLiteral("-keystore"), key.storePath,
                                                        QStringLiteral("-storepass:env"), StorePasswordVariable,
                                                        QStringLiteral("-keypass:env"), KeyPasswordVariable, apkFile,

@@ -36,8 +36,12 @@ public:
     // on every failure; then apkFile stays and destApk is as it was.
     void signApkFile(const TSigningKey &key, const QString &apkFile, const QString &destApk);
 
+    // Signs `archive` (an app bundle) in place with a JAR signature alone. Raises EAppError on
+    // every failure; the archive then stays as it was.
+    void signJarFile(const TSigningKey &key, const QString &archive);
+
 private:
-    void sign(const TSigningKey &key, const QString &apkFile);
+    void sign(const TSigningKey &key, const QString &apkFile, bool jarOnly = false);
     void align(const QString &apkFile, const QString &destApk);
     // The aligner's check alone, which reads the archive's headers and copies nothing.
     bool isAligned(const QString &apkFile) const;

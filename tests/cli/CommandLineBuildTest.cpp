@@ -111,6 +111,29 @@ TEST(CommandLineBuild, JsonDescribesTheApkItBuilt)
         << built.err.toStdString();
 }
 
+// --bundle names the destination NAME.aab and signs the bundle so that the JDK accepts it.
+TEST(CommandLineBuild, BundleIsSignedAndAloneAtItsDestination)
+{
+    TempFolder home;
+    WriteTinyPicture(home.file(QStringLiteral("pages/1.png")));
+    const TProgramRun built = RunBuilder(QProcess::splitCommand(QStringLiteral(
+                                             "--name Book --new-keystore --owner CN=Test --keystore s.key --bundle -o out/Book --json pages")),
+                                         home, Password);
+    ASSERT_EQ(built.exitCode, 0) << built.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(built.out.toUtf8()).object();
+    const QString bundle = home.file(QStringLiteral("out/Book.aab"));
+    EXPECT_EQ(json[QStringLiteral("path")].toString(), bundle);
+    EXPECT_EQ(json[QStringLiteral("size")].toInteger(), QFileInfo(bundle).size());
+    EXPECT_EQ(json[QStringLiteral("certificateSha256")].toString().size(), 32 * 3 - 1);
+    const QString verified = RunTool(QStringLiteral("jarsigner"),
+                                     {QStringLiteral("-verify"), QStringLiteral("-strict"), QStringLiteral("-keystore"),
+                                      home.file(QStringLiteral("s.key")), QStringLiteral("-storepass"), Password, bundle});
+    EXPECT_TRUE(verified.contains(QStringLiteral("jar verified.")) && !verified.contains(QStringLiteral("error")))
+        << verified.toStdString();
+    EXPECT_EQ(QDir(home.file(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Book.aab")}) << "the APK it was made from is gone";
+}
+
 TEST(CommandLineBuild, SignsWithTheOnlyKeyOfAStoreMadeElsewhere)
 {
     TempFolder home;

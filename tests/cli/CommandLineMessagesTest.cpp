@@ -46,6 +46,10 @@ TEST(CommandLineMessages, EachCommandLineGetsItsStatusAndMessage)
                                             "--version-code 5 -o higher.apk tiny.png")),
                                         home, Password);
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const TProgramRun bundled = RunBuilder(QProcess::splitCommand(QStringLiteral(
+                                               "--name Book --keystore books.key --version-code 5 -o higher.aab tiny.png")),
+                                           home, Password);
+    ASSERT_EQ(bundled.exitCode, 0) << bundled.err.toStdString();
     for (const QString &word : {home.file(QStringLiteral("books.key")), QStringLiteral("\"books\""),
                                 QStringLiteral("25 years"), QStringLiteral("back them up"), QStringLiteral("every update")})
         EXPECT_TRUE(made.err.contains(word)) << "the new key store is described: " << made.err.toStdString();
@@ -92,6 +96,9 @@ TEST(CommandLineMessages, EachCommandLineGetsItsStatusAndMessage)
          {"higher.apk holds version 5 of com.zenvo.image.book", "higher version code than 2", "--version-code 6", "--force"}},
         {"--name Book --keystore books.key --version-code 2 -o higher.apk --force --check tiny.png", pw, 0, {"Ready to build"}},
         {"--name Other --keystore books.key --version-code 2 -o higher.apk --check tiny.png", pw, 0, {"com.zenvo.image.other"}},
+        {"--name Book --keystore books.key --version-code 2 --bundle -o higher.aab --check tiny.png", pw, 2,
+         {"higher.aab holds version 5 of com.zenvo.image.book", "--version-code 6", "--force"}},
+        {"--name Book --keystore books.key --version-code 6 -o higher.aab --check tiny.png", pw, 0, {"Ready to build"}},
         {"--name Book --keystore books.key -o not-an-apk.apk --check tiny.png", pw, 0, {"Ready to build"}},
         // Options that do nothing together; command-line wording; verbose timings.
         {"--name Book --owner CN=Test tiny.png", pw, 2, {"--owner", "add --new-keystore"}},

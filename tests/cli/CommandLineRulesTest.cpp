@@ -48,6 +48,8 @@ TEST(CommandLineRules, UsageIsRefusedWithWhatToChange)
         {"--max-side 10 book.xml", TAction::usageError, {"--max-side", "2560"}},
         {"--max-side big book.xml", TAction::usageError, {"--max-side"}},
         {"--max-side 0 --keep-jpeg book.xml", TAction::build, {}},
+        {"--bundle -o book.aab book.xml", TAction::build, {}},
+        {"--bundle -o book.APK book.xml", TAction::usageError, {"--bundle", ".aab"}},
         {"--new-keystore book.xml", TAction::usageError, {"--owner", "CN"}},
         {"--new-keystore --owner XX=1 book.xml", TAction::usageError, {"--owner"}},
         // Options that do nothing together.
@@ -248,6 +250,7 @@ TEST(CommandLineRules, TheWindowsAdviceBecomesTheCommandLines)
             EXPECT_FALSE(line.contains(word)) << line.toStdString();
     }
     EXPECT_TRUE(CommandLineWording(LangText(lang::lsBuildThumbnailFailed)).contains(QStringLiteral("--no-thumbnails")));
+    EXPECT_TRUE(CommandLineWording(LangText(lang::lsBundleTooLarge)).contains(QStringLiteral("--keep-jpeg")));
     for (const int entry : {lang::lsNoApplicationName, lang::lsNoVersionName, lang::lsNoAdmobPublishId})
         EXPECT_TRUE(IdentityCheckText(entry).contains(QStringLiteral("--"))) << entry;
     EXPECT_EQ(IdentityCheckText(lang::lsPackageNameRule), LangText(lang::lsPackageNameRule));

@@ -17,7 +17,8 @@ import java.util.List;
  * every stored entry of the result starts on a 4-byte boundary. An archive that is aligned
  * already is signed where it lies (see InPlaceSigner); any other is aligned into a copy first. The caller judges the run by
  * its output: a failure always prints "jarsigner error:" and what to do; success prints nothing
- * of the kind. Standard input is never read.
+ * of the kind. Standard input is never read. With -jar, any other archive (an app bundle) gets a
+ * JAR signature alone; see JarOnlySigner.
  */
 public final class JarSigner {
     // Names the v1 signature files META-INF/CERT.SF and META-INF/CERT.RSA, whatever the alias.
@@ -29,6 +30,13 @@ public final class JarSigner {
     public static void main(String[] args) {
         try {
             Options options = Options.parse(args);
+            if (options.jarOnly) {
+                signJar(options);
+                if (options.verbose) {
+                    System.out.println("Signed with a JAR signature.");
+                }
+                return;
+            }
             sign(options);
             if (options.verbose) {
                 System.out.println("Signed with APK signature schemes v1, v2 and v3.");
@@ -81,6 +89,13 @@ public final class JarSigner {
                 signed.toFile().delete();
             }
         }
+    }
+
+    private static void signJar(Options options) throws SignFailure {
+        File archive = new File(options.apk).getAbsoluteFile();
+        requireArchive(archive, options.apk);
+        JarOnlySigner.sign(archive, SigningKey.load(options.keyStore, options.storePassword, options.alias,
+                options.keyPassword), options.apk);
     }
 
     private static void requireArchive(File apk, String name) throws SignFailure {

@@ -4,7 +4,7 @@ import java.util.ArrayList;
 import java.util.List;
 
 /**
- * The command line: {@code [-verbose] [-await FILE] -keystore STORE -storepass[:env] P [-keypass[:env] P] APK ALIAS}.
+ * The command line: {@code [-verbose] [-jar] [-await FILE] -keystore STORE -storepass[:env] P [-keypass[:env] P] APK ALIAS}.
  * With -await the signer reads its key at once and then waits for FILE to exist before it reads
  * the archive, so that its start overlaps the work that makes the archive.
  * A password is given either as a value or, with the ":env" form, as the name of an environment
@@ -12,6 +12,7 @@ import java.util.List;
  */
 final class Options {
     boolean verbose;
+    boolean jarOnly; // a JAR signature alone, for archives that are not APKs
     String await;
     String keyStore;
     char[] storePassword;
@@ -31,6 +32,9 @@ final class Options {
             switch (arg) {
                 case "-verbose":
                     options.verbose = true;
+                    break;
+                case "-jar":
+                    options.jarOnly = true;
                     break;
                 case "-await":
                     options.await = valueOf(args, ++i, arg);
