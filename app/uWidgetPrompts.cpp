@@ -22,7 +22,8 @@ QMessageBox::Icon ToBoxIcon(TPromptIcon icon)
 }
 
 constexpr std::pair<TPromptButton, QMessageBox::StandardButton> ButtonPairs[] = {
-    {pbOk, QMessageBox::Ok}, {pbCancel, QMessageBox::Cancel}, {pbYes, QMessageBox::Yes}, {pbNo, QMessageBox::No}};
+    {pbOk, QMessageBox::Ok},     {pbCancel, QMessageBox::Cancel}, {pbYes, QMessageBox::Yes},
+    {pbNo, QMessageBox::No},     {pbSave, QMessageBox::Save},     {pbDiscard, QMessageBox::Discard}};
 
 QString StartPath(const TFileDialogSpec &spec)
 {
@@ -69,6 +70,7 @@ QString TWidgetPrompts::saveFile(const TFileDialogSpec &spec)
     QFileDialog dialog(QApplication::activeWindow(), spec.caption, StartPath(spec), spec.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(spec.defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
