@@ -46,7 +46,10 @@ void ToSettings(const TProjectData &data, TUser &user)
 } // namespace
 
 // "[*]" is where the window shows its unsaved-changes mark.
-QString MainTitle(const QString &applicationName) { return QStringLiteral("Tessaly-") + applicationName + QStringLiteral("[*]"); }
+QString MainTitle(const QString &applicationName)
+{
+    return QStringLiteral("Tessaly-") + applicationName + QStringLiteral("[*]");
+}
 
 TProjectController::TProjectController(TImageStrip &strip, TPreview &preview, QObject *parent)
     : QObject(parent), fStrip(strip), fPreview(preview), fTitle(MainTitle(QStringLiteral("New application")))
@@ -279,7 +282,8 @@ void TProjectController::ExportProject()
     TUser &user = UserConfig();
     const QString archive = Prompts().saveFile({QStringLiteral("Export project"),
                                                 FolderOrDefault(user.savePackageFile(), {}),
-                                                ExtractFileTitle(fProjectPath), ArchiveFilter, QStringLiteral("vlt"), false});
+                                                ExtractFileTitle(fProjectPath), ArchiveFilter, QStringLiteral("vlt"),
+                                                false});
     if (archive.isEmpty())
         return;
     user.setSavePackageFile(archive);

@@ -36,8 +36,8 @@ TEST(MainState, UpdateActionsFollowsTheStripTheSelectionAndTheProjectFile)
          true, false, lang::lsStatusSelectedPicture},
         {"zoom at zero", {1, {}, {}, false, 0}, false, false, false, false, true, false, false, false,
          lang::lsStatusPictureCount},
-        {"zoom where the whole picture shows", {1, {}, {}, false, 23, 23}, false, false, false, false, true, false, false,
-         false, lang::lsStatusPictureCount},
+        {"zoom where the whole picture shows", {1, {}, {}, false, 23, 23}, false, false, false, false, true, false,
+         false, false, lang::lsStatusPictureCount},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);

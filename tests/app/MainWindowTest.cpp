@@ -277,7 +277,8 @@ TEST_F(MainWindowTest, PictureMovesHaveShortcutsAndTheWindowHasTheProgramsIcon)
                            {actions().actMovefirst, "Ctrl+Home", {0}},
                            {actions().actMovedown, "Ctrl+Down", {1}},
                            {actions().actMovelast, "Ctrl+End", {2}}};
-    addThroughDialog({picture(QStringLiteral("a.png")), picture(QStringLiteral("b.png")), picture(QStringLiteral("c.png"))});
+    addThroughDialog(
+        {picture(QStringLiteral("a.png")), picture(QStringLiteral("b.png")), picture(QStringLiteral("c.png"))});
     const QString moved = strip().paths()[2];
     fWindow->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
