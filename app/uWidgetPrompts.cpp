@@ -1,5 +1,8 @@
 #include "uWidgetPrompts.h"
 
+#include "uLangIds.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -40,6 +43,9 @@ TPromptButton TWidgetPrompts::ask(const QString &text, TPromptButtons buttons, T
     for (const auto &[ours, theirs] : ButtonPairs)
         if (buttons & ours)
             box.addButton(theirs);
+    // The verb people know from other programs, whatever the desktop calls the button.
+    if (QAbstractButton *discard = box.button(QMessageBox::Discard); discard && !LangText(lang::lsDontSave).isEmpty())
+        discard->setText(LangText(lang::lsDontSave));
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto &[ours, theirs] : ButtonPairs)
         if (pressed == theirs)

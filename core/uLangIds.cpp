@@ -154,6 +154,7 @@ const std::vector<TLangUse> &LangUses()
         {lsStripEmptyHint, "", luMessage, "picture strip: what to do first, while it is empty"},
         {lsStripFileMissing, "", luMessage, "picture strip: mark of a picture whose file is gone"},
         {lsPictureFileMissing, "s", luFormatted, "picture strip and preview: a picture's file is gone"},
+        {lsDontSave, "", luMessage, "message boxes: the button that goes on without saving"},
     };
     return uses;
 }

@@ -160,6 +160,9 @@ constexpr int lsStripEmptyHint = 230;
 constexpr int lsStripFileMissing = 231;
 constexpr int lsPictureFileMissing = 232;      // %s: the picture's path
 
+// Message boxes: the button that goes on without saving.
+constexpr int lsDontSave = 233;
+
 } // namespace lang
 
 enum class TLangUseKind { luMessage, luFormatted, luDocumentPath, luShellTarget };
