@@ -1,12 +1,15 @@
 #include "uImageStrip.h"
 
 #include "AppUtils.h"
+#include "uLangIds.h"
 #include "uStripDelegate.h"
 #include "uStripModel.h"
 #include "uThumbnailLoader.h"
 
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
@@ -52,6 +55,23 @@ TImageStrip::TImageStrip(QWidget *parent)
         ReportCurrent();
         emit selectionChanged();
     });
+    // What to do first, over the empty list.
+    fEmptyHint = new QLabel(fView->viewport());
+    fEmptyHint->setObjectName(QStringLiteral("lblEmptyHint"));
+    fEmptyHint->setAlignment(Qt::AlignCenter);
+    fEmptyHint->setWordWrap(true);
+    fEmptyHint->setMargin(12);
+    fEmptyHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette hintPalette = fEmptyHint->palette();
+    hintPalette.setColor(QPalette::WindowText, hintPalette.color(QPalette::PlaceholderText));
+    fEmptyHint->setPalette(hintPalette);
+    auto *hintLayout = new QVBoxLayout(fView->viewport());
+    hintLayout->addWidget(fEmptyHint);
+    connect(fModel, &QAbstractItemModel::rowsInserted, this, &TImageStrip::ShowEmptyHint);
+    connect(fModel, &QAbstractItemModel::rowsRemoved, this, &TImageStrip::ShowEmptyHint);
+    connect(fModel, &QAbstractItemModel::modelReset, this, &TImageStrip::ShowEmptyHint);
+    ShowEmptyHint();
+
     connect(fLoader, &TThumbnailLoader::decoded, this, &TImageStrip::OnDecoded);
     connect(fLoader, &TThumbnailLoader::failed, fModel, &TStripModel::setFailure);
     connect(fLoader, &TThumbnailLoader::progress, this, &TImageStrip::thumbnailProgress);
@@ -70,13 +90,41 @@ void TImageStrip::appendPictures(const QStringList &paths)
         slot.caption = ExtractFileTitle(path);
         entries << slot;
     }
+    const int first = count();
     const QList<quint64> ids = fModel->append(entries);
     // The strip shows the end of the list now, so the last pictures are decoded first.
-    for (qsizetype i = ids.size() - 1; i >= 0; --i)
-        fLoader->request(ids[i], paths[i]);
+    for (qsizetype i = ids.size() - 1; i >= 0; --i) {
+        if (QFileInfo::exists(paths[i]))
+            fLoader->request(ids[i], paths[i]);
+        else
+            fModel->setMissing(first + int(i), true);
+    }
     const int last = count() - 1;
     Select({last}, last);
     fView->scrollTo(fModel->index(last));
+}
+
+void TImageStrip::checkFiles()
+{
+    for (int row = 0; row < count(); ++row) {
+        const TStripSlot &slot = fModel->slotAt(row);
+        const bool missing = !QFileInfo::exists(slot.path);
+        if (missing == (slot.state == TThumbState::tsMissing))
+            continue;
+        if (missing)
+            fLoader->cancel({slot.id});
+        fModel->setMissing(row, missing);
+        if (!missing)
+            fLoader->request(slot.id, slot.path);
+    }
+}
+
+bool TImageStrip::isMissing(int row) const { return fModel->slotAt(row).state == TThumbState::tsMissing; }
+
+void TImageStrip::ShowEmptyHint()
+{
+    fEmptyHint->setText(LangText(lang::lsStripEmptyHint));
+    fEmptyHint->setVisible(count() == 0);
 }
 
 int TImageStrip::count() const { return fModel->rowCount(); }
@@ -122,6 +170,12 @@ void TImageStrip::selectAll()
 {
     const QScopedValueRollback<bool> quiet(fQuiet, true);
     fView->selectAll();
+}
+
+void TImageStrip::selectRow(int row)
+{
+    Select({row}, row);
+    fView->scrollTo(fModel->index(row));
 }
 
 void TImageStrip::removeRows(const QList<int> &rows)

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class QImage;
+class QLabel;
 class QListView;
 class TStripModel;
 class TThumbnailLoader;
@@ -23,8 +24,13 @@ class TImageStrip : public QWidget {
 public:
     explicit TImageStrip(QWidget *parent = nullptr);
 
-    // Appends a slot for each path and queues the thumbnails. The last appended becomes the only selected and current one.
+    // Appends a slot for each path and queues the thumbnails; a path without a file is marked
+    // missing. The last appended becomes the only selected and current one.
     void appendPictures(const QStringList &paths);
+    // Marks the pictures whose files are gone and decodes again those that are back. Looks only
+    // at whether each file exists, so it is cheap enough for every return to the window.
+    void checkFiles();
+    bool isMissing(int row) const;
 
     int count() const;
     QStringList paths() const;           // in strip order
@@ -35,6 +41,7 @@ public:
     QString currentPath() const;         // empty when none
 
     void selectAll();
+    void selectRow(int row); // the only selected and current one
     // Removes the slots and drops their pending thumbnails.
     void removeRows(const QList<int> &rows);
     void clearAll();
@@ -56,11 +63,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void ShowEmptyHint();
     void Select(const QList<int> &rows, int current);
     void ReportCurrent();
     void OnDecoded(quint64 id, const QImage &image);
 
     QListView *fView;
+    QLabel *fEmptyHint;
     TStripModel *fModel;
     TThumbnailLoader *fLoader;
     qreal fPixelRatio;

@@ -18,7 +18,6 @@
 #include "uStartup.h"
 #include "uUserConfig.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -56,6 +55,7 @@ TfrmMain::TfrmMain(const QString &startProject, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(MainTitle(QStringLiteral("New application")));
+    setWindowIcon(ProgramIcon());
     FindJre();
     const QString dataFolder = GetUserDataFolder();
     for (const QString &sub : {QStringLiteral("Import"), QStringLiteral("Projects")})
@@ -112,10 +112,7 @@ void TfrmMain::ConnectCommands()
     });
     on(a.actImportProject, [p] { p->ImportProject(); });
     on(a.actExportProject, [p] { p->ExportProject(); });
-    on(a.actExit, [this] {
-        fExiting = true; // no question and no settings written: Exit ends at once
-        QApplication::exit(0);
-    });
+    on(a.actExit, [this] { close(); }); // the same question as the close box
     on(a.actSelectAll, [this] {
         iemFiles->selectAll();
         UpdateActions();
@@ -135,19 +132,30 @@ void TfrmMain::ConnectCommands()
     on(a.actClear, [this] { Clear(); });
     on(a.actBuild, [this] { Build(); });
     on(a.actSetAndroidSdk, [this] { ShowSetAndroidSdkDialog(this); });
-    on(a.actInterface, [this] { ShowInterfaceDialog(this); });
+    on(a.actInterface, [this] {
+        // Its values are saved in the project file, so a changed one is a change of the project.
+        if (ShowInterfaceDialog(this)) {
+            SetModified(true);
+            UpdateActions();
+        }
+    });
     on(a.actHelp, [] { ShellOpen(LangText(lang::lsDocHelp)); });
     on(a.actContact, [] { ShellOpen(ContactPage); });
     on(a.actAbout, [this] { ShowAbout(); });
 
     connect(p, &TProjectController::titleChanged, this, &QWidget::setWindowTitle);
-    connect(p, &TProjectController::modifiedChanged, a.actSaveProject, &QAction::setEnabled);
+    connect(p, &TProjectController::modifiedChanged, this, [this](bool modified) {
+        fActions.actSaveProject->setEnabled(modified && !fBusy);
+        setWindowModified(modified);
+    });
     connect(p, &TProjectController::busyChanged, this, &TfrmMain::SetBusy);
     connect(p, &TProjectController::statusText, this, &TfrmMain::SetStatusText);
     connect(p, &TProjectController::actionsNeedUpdate, this, &TfrmMain::UpdateActions);
     connect(p, &TProjectController::projectPathChanged, this, &TfrmMain::FillRecentMenu);
     a.actSaveProject->setEnabled(false);
+    // Where zooming out stops depends on the picture as well as on the zoom.
     connect(fPreviewPanel->preview(), &TPreview::zoomChanged, this, &TfrmMain::UpdateActions);
+    connect(fPreviewPanel->preview(), &TPreview::pictureShown, this, &TfrmMain::UpdateActions);
     connect(fPreviewPanel->preview(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { fMenus.pmZoom->popup(fPreviewPanel->preview()->viewport()->mapToGlobal(at)); });
 }
@@ -155,7 +163,7 @@ void TfrmMain::ConnectCommands()
 void TfrmMain::ConnectStrip()
 {
     connect(iemFiles, &TImageStrip::currentPictureChanged, this, [this](const QString &path) {
-        if (path != fPreviewPanel->preview()->shownPath() && QFileInfo::exists(path))
+        if (path != fPreviewPanel->preview()->shownPath())
             fPreviewPanel->preview()->showPicture(path);
         UpdateActions();
     });
@@ -189,6 +197,7 @@ void TfrmMain::UpdateActions()
         state.selectedPath = iemFiles->paths().value(state.selected.constFirst());
     state.hasProjectPath = !fProject->projectPath().isEmpty();
     state.zoom = fPreviewPanel->preview()->zoom();
+    state.zoomOutFloor = fPreviewPanel->preview()->zoomOutFloor();
     const TActionStates states = ::UpdateActions(state);
     const TMainActions &a = fActions;
     a.actExportProject->setEnabled(states.exportProject);
@@ -207,19 +216,22 @@ void TfrmMain::UpdateActions()
     SetStatusText(states.statusText);
 }
 
+// Busy work disables Save without forgetting the unsaved changes: a load that fails or is
+// cancelled leaves them as they were.
 void TfrmMain::SetBusy(bool busy)
 {
+    fBusy = busy;
     const TMainActions &a = fActions;
     for (QAction *action : {a.actAddImageFiles, a.actAddImageFolder, a.actLoadProject, a.actImportProject})
         action->setEnabled(!busy);
     fMenus.btnAddImages->setEnabled(!busy);
+    a.actSaveProject->setEnabled(!busy && fProject->isModified());
     if (!busy) {
         UpdateActions();
         return;
     }
-    SetModified(false);
-    for (QAction *action : {a.actSaveProject, a.actExportProject, a.actBuild, a.actClear, a.actSelectAll, a.actRemove,
-                            a.actMoveup, a.actMovedown, a.actMovefirst, a.actMovelast})
+    for (QAction *action : {a.actExportProject, a.actBuild, a.actClear, a.actSelectAll, a.actRemove, a.actMoveup,
+                            a.actMovedown, a.actMovefirst, a.actMovelast})
         action->setEnabled(false);
 }
 
@@ -248,8 +260,13 @@ void TfrmMain::Remove()
         Prompts().ask(LangText(lang::lsRemoveSelected), pbYes | pbNo, TPromptIcon::question) != pbYes)
         return;
     iemFiles->removeRows(rows);
-    if (iemFiles->count() == 0)
+    // The preview never goes on showing a removed picture: the next one takes its place.
+    if (iemFiles->count() == 0) {
         fPreviewPanel->preview()->clearPicture();
+    } else {
+        iemFiles->selectRow(std::min(rows.constFirst(), iemFiles->count() - 1));
+        PreviewSelected();
+    }
     SetModified(true);
     UpdateActions();
 }
@@ -337,10 +354,6 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    if (fExiting) {
-        event->accept();
-        return;
-    }
     if (!fProject->AskSaveChanges(lang::lsSaveBeforeClose)) {
         event->ignore();
         return;
@@ -351,6 +364,23 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         ReportCurrentException();
     }
     event->accept();
+}
+
+// Files may have been moved or deleted while the person was in another program.
+void TfrmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        CheckPictureFiles();
+}
+
+void TfrmMain::CheckPictureFiles()
+{
+    iemFiles->checkFiles();
+    TPreview *preview = fPreviewPanel->preview();
+    const QString shown = preview->shownPath();
+    if (!shown.isEmpty() && QFileInfo::exists(shown) == preview->showsMissing())
+        preview->showPicture(shown);
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *event)

@@ -32,10 +32,13 @@ public:
     void PreviewSelected();
     // Files and folders dropped from the file manager, in the order of the drop.
     void DropFiles(const QStringList &paths);
+    // Marks the pictures whose files are gone, and shows again those that are back.
+    void CheckPictureFiles();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -59,5 +62,5 @@ private:
     QLabel *statMain;
     QString fStartProject;
     bool fShownOnce = false;
-    bool fExiting = false;
+    bool fBusy = false;
 };

@@ -1,6 +1,7 @@
 #include "uMainCommands.h"
 
 #include <QActionGroup>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,12 +37,12 @@ const TCommandSpec Commands[] = {
      "Load config and image files from  a file"},
     {&TMainActions::actExportProject, "actExportProject", "project", "Export project", {},
      "Export the config and image files to a  file"},
-    {&TMainActions::actExit, "actExit", "", "Exit", {}, ""},
+    {&TMainActions::actExit, "actExit", "", "Exit", QKeySequence(QStringLiteral("Ctrl+Q")), ""},
     {&TMainActions::actSelectAll, "actSelectAll", "images", "Select all", {}, ""},
-    {&TMainActions::actMovefirst, "actMovefirst", "images", "Move first", {}, ""},
-    {&TMainActions::actMoveup, "actMoveup", "images", "Move up", {}, ""},
-    {&TMainActions::actMovedown, "actMovedown", "images", "Move down", {}, ""},
-    {&TMainActions::actMovelast, "actMovelast", "images", "Move last", {}, ""},
+    {&TMainActions::actMovefirst, "actMovefirst", "images", "Move first", QKeySequence(QStringLiteral("Ctrl+Home")), ""},
+    {&TMainActions::actMoveup, "actMoveup", "images", "Move up", QKeySequence(QStringLiteral("Ctrl+Up")), ""},
+    {&TMainActions::actMovedown, "actMovedown", "images", "Move down", QKeySequence(QStringLiteral("Ctrl+Down")), ""},
+    {&TMainActions::actMovelast, "actMovelast", "images", "Move last", QKeySequence(QStringLiteral("Ctrl+End")), ""},
     {&TMainActions::actRemove, "actRemove", "images", "Remove", {}, ""},
     {&TMainActions::actClear, "actClear", "images", "Clear", {}, ""},
     {&TMainActions::actBuild, "actBuild", "project", "Build", QKeySequence(QStringLiteral("Ctrl+B")),
@@ -94,6 +95,14 @@ TMainActions CreateMainActions(QObject *owner)
     }
     actions.mniMovebyhand->setChecked(true);
     return actions;
+}
+
+QIcon ProgramIcon()
+{
+    QIcon bundled;
+    for (const int size : {16, 24, 32, 48, 64, 128})
+        bundled.addFile(QStringLiteral(":/icons/tessaly-%1.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme(QStringLiteral("tessaly"), bundled);
 }
 
 TMainMenus BuildMainMenus(QMainWindow *window, const TMainActions &a)

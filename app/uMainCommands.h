@@ -4,6 +4,7 @@
 // menus, toolbar and popups that show them.
 
 #include <QAction>
+#include <QIcon>
 
 class QMainWindow;
 class QMenu;
@@ -28,6 +29,9 @@ struct TMainMenus {
     QMenu *mnuRecent;            // File > recent projects, filled by the window
     QToolButton *btnAddImages;   // "Add images" with its drop-down arrow
 };
+
+// The program's own icon: the desktop theme's, else the one that comes with the program.
+QIcon ProgramIcon();
 
 // Builds the main menu, the top toolbar and the three popups of `window`.
 TMainMenus BuildMainMenus(QMainWindow *window, const TMainActions &actions);

@@ -2,12 +2,11 @@
 
 #include "uLangIds.h"
 
-#include <QFileInfo>
 
 TActionStates UpdateActions(const TMainState &state)
 {
     TActionStates actions;
-    actions.zoomOut = state.zoom > 0;
+    actions.zoomOut = state.zoom > state.zoomOutFloor;
     actions.closeProject = state.hasProjectPath;
     if (state.count == 0) {
         actions.clearModified = true;
@@ -31,9 +30,9 @@ TActionStates UpdateActions(const TMainState &state)
     return actions;
 }
 
-QString SaveChangesName(const QString &projectPath)
+QString SaveChangesName(const QString &applicationName)
 {
-    if (projectPath.trimmed().isEmpty())
+    if (applicationName.trimmed().isEmpty())
         return QStringLiteral("New application");
-    return QFileInfo(projectPath).fileName();
+    return applicationName;
 }

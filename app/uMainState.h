@@ -12,6 +12,7 @@ struct TMainState {
     QString selectedPath;     // the path of the selected picture when exactly one is selected
     bool hasProjectPath = false;
     double zoom = 100;
+    double zoomOutFloor = 0;  // where zooming out stops for the picture shown
 };
 
 // The commands UpdateActions decides; the others keep their state.
@@ -33,5 +34,6 @@ struct TActionStates {
 
 TActionStates UpdateActions(const TMainState &state);
 
-// The project's name in the save-changes question: its file name, or "New application".
-QString SaveChangesName(const QString &projectPath);
+// The project's name in the save-changes question, as the title shows it: the application's
+// name, or "New application" for a blank one.
+QString SaveChangesName(const QString &applicationName);

@@ -4,12 +4,14 @@
 #include "uPictureReader.h"
 #include "uZoom.h"
 
+#include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TPreview::TPreview(QWidget *parent) : QGraphicsView(parent)
 {
@@ -50,8 +52,18 @@ TPreview::~TPreview()
 void TPreview::showPicture(const QString &path)
 {
     fPath = path;
-    fLoading = true;
     DropDecode();
+    // Never the previous picture under the name of one that is gone.
+    fMissing = !QFileInfo::exists(path);
+    if (fMissing) {
+        fLoading = false;
+        SetPixmap({});
+        const QString message = LangFormat(lang::lsPictureFileMissing, {path});
+        ShowMessage(message);
+        emit pictureFailed(path, message);
+        return;
+    }
+    fLoading = true;
     fDecode = new TDecodeJob(this, &fPool);
     fDecode->setUnexpectedWording(
         [path](const QString &what) { return LangFormat(lang::lsBuildNotAPicture, {path, what}); });
@@ -77,6 +89,7 @@ void TPreview::clearPicture()
 {
     DropDecode();
     fLoading = false;
+    fMissing = false;
     fPath.clear();
     SetPixmap({});
     fMessage->hide();
@@ -96,18 +109,26 @@ void TPreview::OnDecoded(TDecodeJob *job)
     // A null picture is the failure; the message may be empty without a language table.
     if (image.isNull()) {
         SetPixmap({});
-        // The language table breaks lines with CR LF; a label needs only the LF.
-        fMessage->setText(LangText(lang::lsStripCannotShow) + QStringLiteral("\n\n") +
-                          QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        fMessage->show();
+        ShowMessage(LangText(lang::lsStripCannotShow) + QStringLiteral("\n\n") + message);
         emit pictureFailed(fPath, message);
         return;
     }
     fMessage->hide();
     SetPixmap(QPixmap::fromImage(std::move(image)));
+    const QSize view = maximumViewportSize();
+    const QSize picture = pictureSize();
+    setZoom(picture.width() > view.width() || picture.height() > view.height() ? WholePictureZoom(picture, view)
+                                                                                  : ReductionZoom);
     horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
     verticalScrollBar()->setValue(verticalScrollBar()->minimum());
     emit pictureShown(fPath);
+}
+
+void TPreview::ShowMessage(const QString &text)
+{
+    // The language table breaks lines with CR LF; a label needs only the LF.
+    fMessage->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    fMessage->show();
 }
 
 // The view scrolls over the picture alone; without one, a scene left at its former size would
@@ -122,7 +143,7 @@ void TPreview::setZoom(double zoom)
 {
     if (!(zoom > 0))
         return;
-    zoom = std::min(zoom, MaxZoom);
+    zoom = std::clamp(zoom, MinZoom, MaxZoom);
     if (zoom == fZoom)
         return;
     fZoom = zoom;
@@ -145,7 +166,14 @@ void TPreview::reduction() { setZoom(ReductionZoom); }
 
 void TPreview::zoomIn() { setZoom(ZoomIn(fZoom)); }
 
-void TPreview::zoomOut() { setZoom(ZoomOut(fZoom)); }
+double TPreview::zoomOutFloor() const { return ZoomOutFloor(pictureSize(), maximumViewportSize()); }
+
+void TPreview::zoomOut()
+{
+    // Without a picture there is nothing to see more of.
+    if (!pictureSize().isEmpty())
+        setZoom(ZoomOut(fZoom, zoomOutFloor()));
+}
 
 void TPreview::setMouseMode(TPreviewMode mode)
 {

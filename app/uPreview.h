@@ -25,16 +25,19 @@ public:
     ~TPreview() override;
 
     // Starts reading `path`; the picture shown stays until the new one is decoded. Of several
-    // requests only the newest is shown.
+    // requests only the newest is shown. A picture larger than the view opens fitted to it,
+    // any other at actual size. A path without a file says so at once.
     void showPicture(const QString &path);
+    bool showsMissing() const { return fMissing; } // the file last asked for was not there
     void clearPicture();
     QString shownPath() const { return fPath; }  // the file last asked for; empty when cleared
     bool isLoading() const { return fLoading; }
     QSize pictureSize() const;                     // empty while no picture is shown
 
     double zoom() const { return fZoom; }
-    // A zoom of 0 or less is refused; one above MaxZoom becomes MaxZoom.
+    // A zoom of 0 or less is refused; others are kept between MinZoom and MaxZoom.
     void setZoom(double zoom);
+    double zoomOutFloor() const;
     void fitWidth();
     void fitHeight();
     void reduction();
@@ -61,6 +64,7 @@ private:
     void OnDecoded(TDecodeJob *job);
     void DropDecode();
     void SetPixmap(const QPixmap &pixmap);
+    void ShowMessage(const QString &text);
     int ScrollBarExtent() const;
 
     QGraphicsPixmapItem *fItem;
@@ -68,6 +72,7 @@ private:
     QThreadPool fPool;
     TDecodeJob *fDecode = nullptr; // the newest request; older ones are retired
     bool fLoading = false;
+    bool fMissing = false;
     QString fPath;
     double fZoom = 100;
     TPreviewMode fMode = TPreviewMode::vmMoveByHand;

@@ -74,6 +74,8 @@ TPreviewPanel::TPreviewPanel(const TMainActions &actions, QWidget *parent) : QWi
     connect(btnHand, &QToolButton::clicked, this, &TPreviewPanel::SetHandMode);
     connect(actions.mniZoombycrop, &QAction::triggered, this, &TPreviewPanel::SetCropMode);
     connect(actions.mniMovebyhand, &QAction::triggered, this, &TPreviewPanel::SetHandMode);
+    // A picture opens fitted, and a crop zooms too: the label follows every change.
+    connect(ievPreview, &TPreview::zoomChanged, this, &TPreviewPanel::ShowZoom);
     SetHandMode();
 }
 

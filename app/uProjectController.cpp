@@ -45,7 +45,11 @@ void ToSettings(const TProjectData &data, TUser &user)
 
 } // namespace
 
-QString MainTitle(const QString &applicationName) { return QStringLiteral("Tessaly-") + applicationName; }
+// "[*]" is where the window shows its unsaved-changes mark.
+QString MainTitle(const QString &applicationName)
+{
+    return QStringLiteral("Tessaly-") + applicationName + QStringLiteral("[*]");
+}
 
 TProjectController::TProjectController(TImageStrip &strip, TPreview &preview, QObject *parent)
     : QObject(parent), fStrip(strip), fPreview(preview), fTitle(MainTitle(QStringLiteral("New application")))
@@ -94,7 +98,7 @@ bool TProjectController::SaveProjectAs()
     const QString nameSource = fProjectPath.isEmpty() ? user.ApplicationName() : fProjectPath;
     const QString path = Prompts().saveFile({QStringLiteral("Save project as"),
                                              FolderOrDefault(user.saveProjectFile(), ProjectsFolder()),
-                                             ExtractFileTitle(nameSource), ProjectFilter, QStringLiteral("xml")});
+                                             ExtractFileTitle(nameSource), ProjectFilter, QStringLiteral("xml"), false});
     if (path.isEmpty())
         return false;
     user.setSaveProjectFile(path);
@@ -119,7 +123,6 @@ void TProjectController::LoadProject(const QString &path)
         TProjectController *self;
         ~TBusyEnd() { emit self->busyChanged(false); }
     } busyEnd{this};
-    setModified(false);
     TProjectData data = FromSettings(UserConfig(), {});
     try {
         ReadProjectFile(path, data);
@@ -131,16 +134,21 @@ void TProjectController::LoadProject(const QString &path)
     ResolveProjectPaths(path, data);
     ToSettings(data, UserConfig());
     ClearPictures();
-    QStringList found;
+    // A picture found neither where it was nor beside the project stays in the book, marked
+    // missing under its old place: saving must not drop it without a word.
+    QStringList pictures;
+    const QDir projectFolder = QFileInfo(path).absoluteDir();
     for (const QString &stored : std::as_const(data.images)) {
+        if (stored.isEmpty())
+            continue;
         const QString picture = ResolveProjectPicture(path, stored);
-        if (QFileInfo(picture).isFile())
-            found << picture;
+        pictures << (QFileInfo(picture).isFile() ? picture : QDir::cleanPath(projectFolder.absoluteFilePath(stored)));
     }
-    fStrip.appendPictures(found);
+    fStrip.appendPictures(pictures);
     SetProjectPath(path);
     SetTitle(data.book.appName);
     TRecentProjects::Add(path);
+    setModified(false);
 }
 
 void TProjectController::OpenProject()
@@ -154,7 +162,6 @@ void TProjectController::OpenProject()
         user.setLoadProjectFile(path);
         LoadProject(path);
     }
-    setModified(false);
     emit actionsNeedUpdate();
 }
 
@@ -197,18 +204,20 @@ bool TProjectController::AskSaveChanges(int question)
 {
     if (!fModified)
         return true;
-    const TPromptButton answer =
-        Prompts().ask(LangFormat(question, {SaveChangesName(fProjectPath)}), pbYes | pbNo | pbCancel, TPromptIcon::question);
-    if (answer == pbCancel)
+    const TPromptButton answer = Prompts().ask(LangFormat(question, {SaveChangesName(UserConfig().ApplicationName())}),
+                                               pbSave | pbDiscard | pbCancel, TPromptIcon::question);
+    if (answer == pbDiscard)
+        return true;
+    if (answer != pbSave)
         return false;
-    if (answer == pbYes) {
-        try {
-            Save();
-        } catch (...) {
-            ReportCurrentException(); // the command goes on whatever the save gave
-        }
+    // Only a save that happened lets the command go on: a cancelled dialog or a failed write
+    // keeps the work where it is.
+    try {
+        return Save();
+    } catch (...) {
+        ReportCurrentException();
+        return false;
     }
-    return true;
 }
 
 bool TProjectController::ExportProjectTo(const QString &archive)
@@ -218,6 +227,7 @@ bool TProjectController::ExportProjectTo(const QString &archive)
         Prompts().ask(LangFormat(lang::lsExportArchiveExists, {projectFile}), pbYes | pbNo, TPromptIcon::question) != pbYes)
         return false;
     SaveProject(projectFile);
+    setModified(false); // the project file beside the archive holds all of it now
     // The archive replaces the old one only once it is complete, and a failure is shown as one.
     RunInBackground([archive, projectFile] { ExportProjectArchive(archive, projectFile); }, [archive] {
         Prompts().ask(LangFormat(lang::lsExportDone, {archive}), pbOk, TPromptIcon::information);
@@ -272,7 +282,8 @@ void TProjectController::ExportProject()
     TUser &user = UserConfig();
     const QString archive = Prompts().saveFile({QStringLiteral("Export project"),
                                                 FolderOrDefault(user.savePackageFile(), {}),
-                                                ExtractFileTitle(fProjectPath), ArchiveFilter, QStringLiteral("vlt")});
+                                                ExtractFileTitle(fProjectPath), ArchiveFilter, QStringLiteral("vlt"),
+                                                false});
     if (archive.isEmpty())
         return;
     user.setSavePackageFile(archive);

@@ -27,7 +27,8 @@ public:
     // Save project: to the current file, or under a name asked for; true switches modified off.
     bool Save();
     // Reads a project file into the settings and the strip. Raises EAppError when the file
-    // cannot be used; the values read before a bad one are kept, as is the current file.
+    // cannot be used; the values read before a bad one are kept, as are the current file and
+    // the modified state.
     void LoadProject(const QString &path);
     // Load project: the save-changes question, the file dialog, then LoadProject.
     void OpenProject();
@@ -43,7 +44,8 @@ public:
     void ImportProject();
 
     // The save-changes question before New project (lsSaveBeforeClose) or Load and Import
-    // (lsSaveBeforeOpen). False: the user cancelled, the command stops.
+    // (lsSaveBeforeOpen). False: the user cancelled, or the save was cancelled or failed; the
+    // command stops.
     bool AskSaveChanges(int question);
 
 signals:
@@ -69,5 +71,5 @@ private:
     bool fModified = false;
 };
 
-// The window title for an application name.
+// The window title for an application name, with the place of the unsaved-changes mark.
 QString MainTitle(const QString &applicationName);

@@ -152,6 +152,7 @@ int RunTessaly(int argc, char **argv)
     if (const std::optional<int> answered = AnswerInformationOption(argc, argv))
         return *answered;
     TApplication app(argc, argv);
+    QApplication::setWindowIcon(ProgramIcon());
     // The lock comes first, so that a second copy ends before it touches settings or keychain.
     const TSingleInstance instance = AcquireSingleInstanceLock();
     if (instance.alreadyRunning)

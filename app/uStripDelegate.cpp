@@ -43,8 +43,9 @@ void PaintPicture(QPainter *painter, const QRect &box, const QPixmap &thumbnail)
     painter->drawPixmap(target, thumbnail);
 }
 
-// A grey box with a crossed-out picture and a short text: the slot whose picture cannot be shown.
-void PaintFailure(QPainter *painter, const QRect &box)
+// A grey box with a crossed-out picture and a short text: the slot whose picture cannot be
+// shown, or whose file is gone.
+void PaintFailure(QPainter *painter, const QRect &box, const QString &text)
 {
     painter->fillRect(box, FailedColour);
     const int side = std::min(box.width(), box.height()) / 3;
@@ -54,8 +55,8 @@ void PaintFailure(QPainter *painter, const QRect &box)
     painter->drawRect(mark);
     painter->drawLine(mark.topLeft(), mark.bottomRight());
     painter->drawLine(mark.bottomLeft(), mark.topRight());
-    const QRect text(box.left() + 2, mark.bottom() + 4, box.width() - 4, box.bottom() - mark.bottom() - 4);
-    painter->drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, LangText(lang::lsStripCannotShow));
+    const QRect below(box.left() + 2, mark.bottom() + 4, box.width() - 4, box.bottom() - mark.bottom() - 4);
+    painter->drawText(below, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 } // namespace
@@ -81,7 +82,10 @@ void TStripDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         PaintPicture(painter, box, index.data(TStripModel::rlThumbnail).value<QPixmap>());
         break;
     case TThumbState::tsFailed:
-        PaintFailure(painter, box);
+        PaintFailure(painter, box, LangText(lang::lsStripCannotShow));
+        break;
+    case TThumbState::tsMissing:
+        PaintFailure(painter, box, LangText(lang::lsStripFileMissing));
         break;
     case TThumbState::tsLoading:
         painter->fillRect(box, LoadingColour);

@@ -1,5 +1,7 @@
 #include "uStripModel.h"
 
+#include "uLangIds.h"
+
 #include <algorithm>
 
 int TStripModel::rowCount(const QModelIndex &parent) const
@@ -119,6 +121,15 @@ void TStripModel::setFailure(quint64 id, const QString &message)
     fSlots[row].state = TThumbState::tsFailed;
     fSlots[row].failure = message;
     emit dataChanged(index(row), index(row), {rlState, Qt::ToolTipRole});
+}
+
+void TStripModel::setMissing(int row, bool missing)
+{
+    TStripSlot &slot = fSlots[row];
+    slot.state = missing ? TThumbState::tsMissing : TThumbState::tsLoading;
+    slot.thumbnail = {};
+    slot.failure = missing ? LangFormat(lang::lsPictureFileMissing, {slot.path}) : QString();
+    emit dataChanged(index(row), index(row), {rlState, rlThumbnail, Qt::ToolTipRole});
 }
 
 int TStripModel::RowOf(quint64 id) const { return fRows.value(id, -1); }

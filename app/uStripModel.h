@@ -9,7 +9,7 @@
 #include <QPixmap>
 #include <QString>
 
-enum class TThumbState { tsLoading, tsShown, tsFailed };
+enum class TThumbState { tsLoading, tsShown, tsFailed, tsMissing };
 
 struct TStripSlot {
     quint64 id = 0;         // stays with the picture through moves
@@ -17,7 +17,7 @@ struct TStripSlot {
     QString caption;
     TThumbState state = TThumbState::tsLoading;
     QPixmap thumbnail;      // at most the thumbnail box, never the whole picture
-    QString failure;        // why the picture cannot be shown
+    QString failure;        // why the picture cannot be shown, or that its file is gone
 };
 
 class TStripModel : public QAbstractListModel {
@@ -41,6 +41,8 @@ public:
 
     void setThumbnail(quint64 id, const QPixmap &thumbnail);
     void setFailure(quint64 id, const QString &message);
+    // The file is gone (its thumbnail is dropped), or back and about to be decoded again.
+    void setMissing(int row, bool missing);
 
 private:
     int RowOf(quint64 id) const;

@@ -1,5 +1,8 @@
 #include "uWidgetPrompts.h"
 
+#include "uLangIds.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -22,7 +25,8 @@ QMessageBox::Icon ToBoxIcon(TPromptIcon icon)
 }
 
 constexpr std::pair<TPromptButton, QMessageBox::StandardButton> ButtonPairs[] = {
-    {pbOk, QMessageBox::Ok}, {pbCancel, QMessageBox::Cancel}, {pbYes, QMessageBox::Yes}, {pbNo, QMessageBox::No}};
+    {pbOk, QMessageBox::Ok},     {pbCancel, QMessageBox::Cancel}, {pbYes, QMessageBox::Yes},
+    {pbNo, QMessageBox::No},     {pbSave, QMessageBox::Save},     {pbDiscard, QMessageBox::Discard}};
 
 QString StartPath(const TFileDialogSpec &spec)
 {
@@ -39,6 +43,9 @@ TPromptButton TWidgetPrompts::ask(const QString &text, TPromptButtons buttons, T
     for (const auto &[ours, theirs] : ButtonPairs)
         if (buttons & ours)
             box.addButton(theirs);
+    // The verb people know from other programs, whatever the desktop calls the button.
+    if (QAbstractButton *discard = box.button(QMessageBox::Discard); discard && !LangText(lang::lsDontSave).isEmpty())
+        discard->setText(LangText(lang::lsDontSave));
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto &[ours, theirs] : ButtonPairs)
         if (pressed == theirs)
@@ -69,6 +76,7 @@ QString TWidgetPrompts::saveFile(const TFileDialogSpec &spec)
     QFileDialog dialog(QApplication::activeWindow(), spec.caption, StartPath(spec), spec.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(spec.defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -151,6 +151,10 @@ const std::vector<TLangUse> &LangUses()
         {lsBundleTooLarge, "ss", luFormatted, "app bundle: the pictures pass the store's limit"},
         {lsProgressBundle, "", luMessage, "app bundle: progress while the bundle is made and signed"},
         {lsBundleBusy, "s", luFormatted, "app bundle: another build is making the same bundle"},
+        {lsStripEmptyHint, "", luMessage, "picture strip: what to do first, while it is empty"},
+        {lsStripFileMissing, "", luMessage, "picture strip: mark of a picture whose file is gone"},
+        {lsPictureFileMissing, "s", luFormatted, "picture strip and preview: a picture's file is gone"},
+        {lsDontSave, "", luMessage, "message boxes: the button that goes on without saving"},
     };
     return uses;
 }

@@ -155,6 +155,14 @@ constexpr int lsBundleTooLarge = 201;          // %s megabytes of pictures, %s t
 constexpr int lsProgressBundle = 202;
 constexpr int lsBundleBusy = 203;              // %s the bundle's destination
 
+// Picture strip and preview: the empty strip, a picture whose file is gone.
+constexpr int lsStripEmptyHint = 230;
+constexpr int lsStripFileMissing = 231;
+constexpr int lsPictureFileMissing = 232;      // %s: the picture's path
+
+// Message boxes: the button that goes on without saving.
+constexpr int lsDontSave = 233;
+
 } // namespace lang
 
 enum class TLangUseKind { luMessage, luFormatted, luDocumentPath, luShellTarget };

@@ -12,7 +12,7 @@ public:
     TPromptButton ask(const QString &text, TPromptButtons buttons, TPromptIcon) override
     {
         std::fprintf(stderr, "Tessaly: %s\n", qPrintable(text));
-        for (TPromptButton cautious : {pbCancel, pbNo, pbOk, pbYes})
+        for (TPromptButton cautious : {pbCancel, pbNo, pbOk, pbYes, pbSave})
             if (buttons & cautious)
                 return cautious;
         return pbOk;

@@ -15,6 +15,8 @@ enum TPromptButton : unsigned {
     pbCancel = 1u << 1,
     pbYes = 1u << 2,
     pbNo = 1u << 3,
+    pbSave = 1u << 4,
+    pbDiscard = 1u << 5,  // "Don't Save"
 };
 using TPromptButtons = unsigned;
 
@@ -24,6 +26,8 @@ struct TFileDialogSpec {
     QString fileName;       // suggested file name
     QString filter;         // Qt filter text, e.g. "Pictures (*.png *.jpg)"
     QString defaultSuffix;  // added when the user types a name without extension
+    // Off where the program asks its own question about an existing file, so it is asked once.
+    bool confirmOverwrite = true;
 };
 
 class IPrompts {

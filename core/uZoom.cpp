@@ -33,10 +33,25 @@ double Fit(double zoom, int side, int room, int otherSide, int otherRoom, int sc
 
 double ZoomIn(double zoom) { return zoom + ZoomStep; }
 
-double ZoomOut(double zoom)
+double ZoomOut(double zoom, double floor)
 {
-    const double smaller = zoom - ZoomStep;
-    return smaller > 0 ? smaller : zoom;
+    if (zoom <= floor)
+        return zoom;
+    return std::max(zoom - ZoomStep, floor);
+}
+
+double WholePictureZoom(QSize picture, QSize view)
+{
+    if (picture.isEmpty() || view.isEmpty())
+        return ReductionZoom;
+    return std::min({Largest(picture.width(), view.width()), Largest(picture.height(), view.height()), MaxZoom});
+}
+
+double ZoomOutFloor(QSize picture, QSize view)
+{
+    if (picture.isEmpty() || view.isEmpty())
+        return MinZoom;
+    return std::max(MinZoom, std::min(WholePictureZoom(picture, view), ReductionZoom));
 }
 
 double FitWidthZoom(double zoom, QSize picture, QSize view, int scrollBarExtent)

@@ -12,10 +12,19 @@ constexpr double ReductionZoom = 100;
 constexpr double ZoomStep = 20;
 // The preview never zooms beyond this, however often the user zooms in or crops.
 constexpr double MaxZoom = 10000;
+// Nor below this: a smaller picture is no use, and its label would read "0%".
+constexpr double MinZoom = 5;
 
 double ZoomIn(double zoom);
-// A result of 0 or less leaves the zoom unchanged.
-double ZoomOut(double zoom);
+// One step down, stopping at `floor`; a zoom already at or below it stays.
+double ZoomOut(double zoom, double floor);
+
+// The largest zoom at which the whole picture fits a view of `view` pixels; 100 for an empty
+// picture or view.
+double WholePictureZoom(QSize picture, QSize view);
+// Where zooming out stops: once the whole picture shows (at actual size for one that fits the
+// view as it is), and never below MinZoom, which is also the floor without a picture.
+double ZoomOutFloor(QSize picture, QSize view);
 
 // The zoom at which the picture's width (height) fills a view of `view` pixels. When the other
 // side then overflows the view, a scroll bar of `scrollBarExtent` pixels takes room from it.

@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -191,8 +192,20 @@ void TfrmInterface::btnOKClick()
     accept();
 }
 
+namespace {
+
+// The values the dialog sets, all of them saved in the project file.
+auto InterfaceValues()
+{
+    const TUser &user = UserConfig();
+    return std::make_tuple(user.applicationIcon(), user.showThumbnail(), user.keepJpeg(), user.maxPictureSide());
+}
+
+} // namespace
+
 bool ShowInterfaceDialog(QWidget *parent)
 {
+    const auto before = InterfaceValues();
     TfrmInterface dialog(parent);
-    return dialog.exec() == QDialog::Accepted;
+    return dialog.exec() == QDialog::Accepted && InterfaceValues() != before;
 }

@@ -53,5 +53,5 @@ private:
     QString fDefaultApplicationIcon;
 };
 
-// Shows the dialog modally over `parent`; true when closed with OK (the settings then changed).
+// Shows the dialog modally over `parent`; true when it was closed with OK and a value changed.
 bool ShowInterfaceDialog(QWidget *parent);

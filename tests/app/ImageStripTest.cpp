@@ -1,10 +1,13 @@
 #include "StripTestSupport.h"
 #include "uImageStrip.h"
+#include "uLangIds.h"
 #include "uStripModel.h"
 
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QLabel>
 #include <QListView>
 #include <QSignalSpy>
 
@@ -14,6 +17,7 @@ namespace {
 
 class ImageStrip : public testing::Test {
 protected:
+    static void SetUpTestSuite() { LoadProgramLanguage(); }
     void SetUp() override
     {
         fStrip.resize(180, 900);
@@ -86,7 +90,7 @@ TEST_F(ImageStrip, PictureThatCannotBeDecodedKeepsItsSlotWithAMark)
     EXPECT_EQ(fStrip.paths(), (QStringList{good, broken, missing}));
     EXPECT_EQ(fStrip.thumbnailState(0), TThumbState::tsShown);
     EXPECT_EQ(fStrip.thumbnailState(1), TThumbState::tsFailed);
-    EXPECT_EQ(fStrip.thumbnailState(2), TThumbState::tsFailed);
+    EXPECT_EQ(fStrip.thumbnailState(2), TThumbState::tsMissing) << "a file that is gone has a mark of its own";
     EXPECT_EQ(fStrip.caption(1), QStringLiteral("broken"));
     EXPECT_EQ(fStrip.paths()[1], broken);
 
@@ -96,6 +100,40 @@ TEST_F(ImageStrip, PictureThatCannotBeDecodedKeepsItsSlotWithAMark)
     const QColor mark(shown.pixel(Centre(1) - QPoint(30, 30)));
     EXPECT_EQ(mark.red(), mark.blue());
     EXPECT_LT(mark.red(), 230);
+}
+
+// Files moved or deleted behind the program's back are marked, and shown again once they are back.
+TEST_F(ImageStrip, APictureWhoseFileIsGoneIsMarkedUntilItIsBack)
+{
+    const QStringList p = Pictures(2);
+    const QString absent = fFolder.file(QStringLiteral("absent.png"));
+    fStrip.appendPictures({p[0], absent, p[1]});
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(fStrip.isMissing(1));
+    EXPECT_EQ(fView->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+              LangFormat(lang::lsPictureFileMissing, {absent}));
+
+    QFile::rename(p[0], absent);
+    fStrip.checkFiles();
+    EXPECT_TRUE(fStrip.isMissing(0));
+    EXPECT_EQ(fStrip.thumbnailState(1), TThumbState::tsLoading);
+    EXPECT_EQ(fStrip.thumbnailState(2), TThumbState::tsShown) << "a picture still there is not read again";
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(fStrip.thumbnailState(1), TThumbState::tsShown);
+    const QImage shown = fView->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(Centre(1))), QColor(220, 0, 0)) << "the picture now at that place";
+}
+
+TEST_F(ImageStrip, AnEmptyStripSaysWhatToDoFirst)
+{
+    auto *hint = fView->viewport()->findChild<QLabel *>(QStringLiteral("lblEmptyHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), LangText(lang::lsStripEmptyHint));
+    fStrip.appendPictures(Pictures(1));
+    EXPECT_FALSE(hint->isVisible());
+    fStrip.removeRows({0});
+    EXPECT_TRUE(hint->isVisible());
 }
 
 TEST_F(ImageStrip, MovesKeepTheSelectionAndTheCurrentPicture)

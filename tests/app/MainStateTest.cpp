@@ -36,6 +36,8 @@ TEST(MainState, UpdateActionsFollowsTheStripTheSelectionAndTheProjectFile)
          true, false, lang::lsStatusSelectedPicture},
         {"zoom at zero", {1, {}, {}, false, 0}, false, false, false, false, true, false, false, false,
          lang::lsStatusPictureCount},
+        {"zoom where the whole picture shows", {1, {}, {}, false, 23, 23}, false, false, false, false, true, false,
+         false, false, lang::lsStatusPictureCount},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,9 +61,10 @@ TEST(MainState, UpdateActionsFollowsTheStripTheSelectionAndTheProjectFile)
     }
 }
 
-TEST(MainState, SaveChangesNamesTheFileOrANewApplication)
+// The question names the project as the title does, whatever its file is called.
+TEST(MainState, SaveChangesNamesTheApplicationOrANewApplication)
 {
     EXPECT_EQ(SaveChangesName(QString()), QStringLiteral("New application"));
     EXPECT_EQ(SaveChangesName(QStringLiteral("   ")), QStringLiteral("New application"));
-    EXPECT_EQ(SaveChangesName(QStringLiteral("/home/ann/Projects/Holiday.xml")), QStringLiteral("Holiday.xml"));
+    EXPECT_EQ(SaveChangesName(QStringLiteral("Thirty Photos")), QStringLiteral("Thirty Photos"));
 }

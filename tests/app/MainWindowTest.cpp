@@ -1,75 +1,21 @@
-#include "ScriptedPrompts.h"
-#include "StripTestSupport.h"
-#include "TestSupport.h"
+#include "MainWindowFixture.h"
 #include "AppUtils.h"
-#include "uImageStrip.h"
 #include "uLangIds.h"
-#include "uLanguage.h"
-#include "uMain.h"
-#include "uPreview.h"
-#include "uPreviewPanel.h"
-#include "uProjectController.h"
+#include "uFrmInterface.h"
 #include "uProjectFile.h"
-#include "uSecretStore.h"
-#include "uUserConfig.h"
 
-#include <QCloseEvent>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
+#include <QTimer>
+#include <functional>
 
 using namespace testsupport;
 
-namespace {
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        LoadLanguageStrings(LangStrings, LangStringCount - 1, TESSALY_RUNTIME_DIR "/Language/English.lng",
-                            QStringLiteral("Strings"));
-        InitUserConfig(std::make_unique<TUser>(fTemp.file(QStringLiteral("UserConfig")), &fSecrets));
-        auto prompts = std::make_unique<TScriptedPrompts>();
-        prompts->strict = true;
-        fPrompts = prompts.get();
-        SetPrompts(std::move(prompts));
-        fWindow = std::make_unique<TfrmMain>();
-        fWindow->show();
-    }
-    void TearDown() override
-    {
-        fWindow.reset();
-        SetPrompts(nullptr);
-        ReleaseUserConfig();
-    }
-
-    QString picture(const QString &name, QRgb colour = qRgb(200, 30, 30))
-    {
-        return WritePicture(fTemp, QStringLiteral("pictures/") + name, 60, 80, colour);
-    }
-    TImageStrip &strip() { return *fWindow->strip(); }
-    const TMainActions &actions() { return fWindow->actions(); }
-    TPreview &preview() { return *fWindow->previewPanel()->preview(); }
-    void addThroughDialog(const QStringList &paths)
-    {
-        fPrompts->files << paths.join(QLatin1Char('\n'));
-        actions().actAddImageFiles->trigger();
-    }
-    // Closes the window as the close box does; true when it closed.
-    bool closeWindow()
-    {
-        QCloseEvent event;
-        QCoreApplication::sendEvent(fWindow.get(), &event);
-        return event.isAccepted();
-    }
-
-    TempFolder fTemp;
-    TMemorySecretStore fSecrets;
-    TScriptedPrompts *fPrompts = nullptr;
-    std::unique_ptr<TfrmMain> fWindow;
-};
-
-} // namespace
 
 TEST_F(MainWindowTest, StartsEmptyWithOnlyTheCommandsThatMakeSense)
 {
@@ -80,7 +26,7 @@ TEST_F(MainWindowTest, StartsEmptyWithOnlyTheCommandsThatMakeSense)
     for (QAction *on : {a.actAddImageFiles, a.actAddImageFolder, a.actLoadProject, a.actImportProject, a.actFitWidth,
                         a.actZoomin, a.actZoomout})
         EXPECT_TRUE(on->isEnabled()) << on->objectName().toStdString();
-    EXPECT_EQ(fWindow->windowTitle(), QStringLiteral("Tessaly-New application"));
+    EXPECT_EQ(shownTitle(), QStringLiteral("Tessaly-New application"));
     EXPECT_EQ(fWindow->statusText(), LangFormat(lang::lsStatusPictureCount, {0}));
     EXPECT_EQ(UserConfig().PackagePrefix(), QStringLiteral("com.zenvo.image"));
     EXPECT_TRUE(QFileInfo::exists(fTemp.file(QStringLiteral("UserConfig.xml")))) << "the new project writes the settings";
@@ -118,22 +64,26 @@ TEST_F(MainWindowTest, SavesLoadsAndRenamesThroughTheProjectFile)
     fPrompts->files << file;
     actions().actSaveProject->trigger();
     EXPECT_EQ(fWindow->project()->projectPath(), file);
-    EXPECT_EQ(fWindow->windowTitle(), QStringLiteral("Tessaly-Holiday"));
+    EXPECT_EQ(shownTitle(), QStringLiteral("Tessaly-Holiday"));
     EXPECT_FALSE(actions().actSaveProject->isEnabled());
     EXPECT_TRUE(actions().actExportProject->isEnabled());
 
     actions().actCloseProject->trigger();
     EXPECT_EQ(strip().count(), 0);
-    EXPECT_EQ(fWindow->windowTitle(), QStringLiteral("Tessaly-New application"));
+    EXPECT_EQ(shownTitle(), QStringLiteral("Tessaly-New application"));
 
     QFile::remove(gone);
     fPrompts->files << file;
     actions().actLoadProject->trigger();
-    EXPECT_EQ(strip().paths(), QStringList{kept}) << "a picture found nowhere is left out";
+    // A picture found nowhere stays in the book, marked, so that saving does not drop it.
+    EXPECT_EQ(strip().paths(), QStringList({kept, gone}));
+    EXPECT_FALSE(strip().isMissing(0));
+    EXPECT_TRUE(strip().isMissing(1));
     EXPECT_EQ(UserConfig().ApplicationName(), QStringLiteral("Holiday"));
-    EXPECT_EQ(fWindow->windowTitle(), QStringLiteral("Tessaly-Holiday"));
+    EXPECT_EQ(shownTitle(), QStringLiteral("Tessaly-Holiday"));
     EXPECT_FALSE(actions().actSaveProject->isEnabled());
-    EXPECT_EQ(preview().shownPath(), kept);
+    EXPECT_EQ(preview().shownPath(), gone);
+    EXPECT_TRUE(preview().showsMissing());
     EXPECT_TRUE(fPrompts->asked.isEmpty()) << fPrompts->asked.constFirst().text.toStdString();
 }
 
@@ -172,20 +122,28 @@ TEST_F(MainWindowTest, ABadThumbnailFlagStopsTheLoadAfterTheValuesBeforeIt)
     EXPECT_EQ(UserConfig().VersionCode(), 1);
     EXPECT_EQ(UserConfig().apkPath(), QStringLiteral("/old.apk"));
     EXPECT_TRUE(fWindow->project()->projectPath().isEmpty());
-    EXPECT_EQ(fWindow->windowTitle(), QStringLiteral("Tessaly-New application"));
+    EXPECT_EQ(shownTitle(), QStringLiteral("Tessaly-New application"));
     EXPECT_TRUE(actions().actLoadProject->isEnabled()) << "the busy state ends";
 }
 
-TEST_F(MainWindowTest, ClosingAsksAboutUnsavedChangesAndExitDoesNot)
+// The question names the project as the title does, whatever its file is called, and answers
+// with verbs; the title marks unsaved changes.
+TEST_F(MainWindowTest, TheCloseQuestionNamesTheProjectAsTheTitleDoes)
 {
     addThroughDialog({picture(QStringLiteral("a.png"))});
+    UserConfig().setApplicationName(QStringLiteral("Thirty Photos"));
+    fPrompts->files << fTemp.file(QStringLiteral("book.xml"));
+    actions().actSaveProject->trigger();
+    EXPECT_EQ(shownTitle(), QStringLiteral("Tessaly-Thirty Photos"));
+    addThroughDialog({picture(QStringLiteral("b.png"))});
+    EXPECT_EQ(shownTitle(), QStringLiteral("Tessaly-Thirty Photos*"));
+
     fPrompts->answers << pbCancel;
     EXPECT_FALSE(closeWindow());
-    fPrompts->answers << pbYes;
-    fPrompts->files << QString(); // the save dialog, cancelled: the window closes anyway
-    EXPECT_TRUE(closeWindow());
-    EXPECT_EQ(fPrompts->asked.size(), 2);
-    EXPECT_EQ(fPrompts->asked[0].text, LangFormat(lang::lsSaveBeforeClose, {QStringLiteral("New application")}));
+    ASSERT_EQ(fPrompts->asked.size(), 1);
+    EXPECT_EQ(fPrompts->asked[0].text, LangFormat(lang::lsSaveBeforeClose, {QStringLiteral("Thirty Photos")}));
+    EXPECT_EQ(fPrompts->asked[0].buttons, TPromptButtons(pbSave | pbDiscard | pbCancel));
+    EXPECT_EQ(fPrompts->asked[0].icon, TPromptIcon::question);
 }
 
 TEST_F(MainWindowTest, DropsAddPicturesAndFoldersAndHelpOpensThroughTheSeam)
@@ -234,4 +192,107 @@ TEST_F(MainWindowTest, AnExportedProjectImportsWithItsPicturesOnAnotherMachine)
     EXPECT_EQ(strip().paths(), QStringList({folder + QStringLiteral("/a.png"), folder + QStringLiteral("/b.png")}));
     EXPECT_EQ(fWindow->project()->projectPath(), folder + QStringLiteral("/Trip.xml"));
     QDir(folder).removeRecursively();
+}
+
+// What the Interface dialog sets is saved in the project file: OK with a changed value is a
+// change of the project, OK with none is not.
+TEST_F(MainWindowTest, InterfaceChangesAreProjectChanges)
+{
+    addThroughDialog({picture(QStringLiteral("a.png"))});
+    fPrompts->files << fTemp.file(QStringLiteral("Book.xml"));
+    actions().actSaveProject->trigger();
+    struct TCase {
+        const char *name;
+        std::function<void(TfrmInterface &)> change;
+        bool modified;
+    };
+    const TCase cases[] = {
+        {"nothing changed", [](TfrmInterface &) {}, false},
+        {"icon", [&](TfrmInterface &d) { d.edtApplicationIcon->setText(fTemp.file(QStringLiteral("icon.png"))); }, true},
+        {"thumbnails", [](TfrmInterface &d) { d.chkShowThumb->toggle(); }, true},
+        {"keep JPEG", [](TfrmInterface &d) { d.chkKeepJpeg->toggle(); }, true},
+        {"largest side", [](TfrmInterface &d) { d.cbbMaxSide->setCurrentIndex(d.cbbMaxSide->count() - 1); }, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        fWindow->project()->setModified(false);
+        QTimer::singleShot(0, fWindow.get(), [&c] {
+            TfrmInterface *dialog = nullptr;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *shown = qobject_cast<TfrmInterface *>(window); shown && shown->isVisible())
+                    dialog = shown;
+            ASSERT_NE(dialog, nullptr);
+            c.change(*dialog);
+            dialog->btnOK->click();
+        });
+        actions().actInterface->trigger();
+        EXPECT_EQ(fWindow->project()->isModified(), c.modified);
+        EXPECT_EQ(actions().actSaveProject->isEnabled(), c.modified);
+    }
+}
+
+// The preview follows the strip: a removed picture leaves it, a file gone while the person was
+// away is marked in both when the window is back in front, and shown again once it is back.
+TEST_F(MainWindowTest, ThePreviewAndTheStripFollowThePicturesFiles)
+{
+    const QStringList p = {picture(QStringLiteral("a.png")), picture(QStringLiteral("b.png"), qRgb(0, 90, 0)),
+                           picture(QStringLiteral("c.png"), qRgb(0, 0, 90))};
+    addThroughDialog(p);
+    strip().selectRow(1);
+    fWindow->PreviewSelected();
+    fPrompts->answers << pbYes;
+    actions().actRemove->trigger();
+    EXPECT_EQ(strip().paths(), QStringList({p[0], p[2]}));
+    EXPECT_EQ(strip().selectedRows(), QList<int>{1});
+    EXPECT_EQ(preview().shownPath(), p[2]);
+
+    const QString away = fTemp.file(QStringLiteral("away.png"));
+    QFile::rename(p[2], away);
+    QEvent activated(QEvent::ActivationChange);
+    fWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
+    QCoreApplication::sendEvent(fWindow.get(), &activated);
+    EXPECT_TRUE(strip().isMissing(1));
+    EXPECT_TRUE(preview().showsMissing());
+    EXPECT_EQ(preview().shownPath(), p[2]);
+
+    QFile::rename(away, p[2]);
+    QCoreApplication::sendEvent(fWindow.get(), &activated);
+    EXPECT_FALSE(strip().isMissing(1));
+    EXPECT_FALSE(preview().showsMissing());
+    EXPECT_TRUE(WaitUntil([&] { return !preview().isLoading(); }));
+    EXPECT_FALSE(preview().pictureSize().isEmpty());
+}
+
+// The picture moves are at hand on the keyboard, shown in the menu, from the strip too.
+TEST_F(MainWindowTest, PictureMovesHaveShortcutsAndTheWindowHasTheProgramsIcon)
+{
+    struct TCase {
+        QAction *action;
+        const char *keys;
+        QList<int> selectedAfter;
+    };
+    EXPECT_EQ(actions().actExit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    const TCase cases[] = {{actions().actMoveup, "Ctrl+Up", {1}},
+                           {actions().actMovefirst, "Ctrl+Home", {0}},
+                           {actions().actMovedown, "Ctrl+Down", {1}},
+                           {actions().actMovelast, "Ctrl+End", {2}}};
+    addThroughDialog(
+        {picture(QStringLiteral("a.png")), picture(QStringLiteral("b.png")), picture(QStringLiteral("c.png"))});
+    const QString moved = strip().paths()[2];
+    fWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
+    strip().setFocus();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.keys);
+        const QKeySequence keys(QString::fromLatin1(c.keys));
+        EXPECT_EQ(c.action->shortcut(), keys);
+        const QKeyCombination combination = keys[0];
+        QTest::keyClick(QApplication::focusWidget(), combination.key(), combination.keyboardModifiers());
+        EXPECT_EQ(strip().selectedRows(), c.selectedAfter);
+        EXPECT_EQ(strip().paths()[c.selectedAfter[0]], moved);
+    }
+    // No desktop theme here: the icons that come with the program.
+    EXPECT_EQ(fWindow->windowIcon().availableSizes(),
+              QList<QSize>({{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
 }

@@ -91,6 +91,52 @@ TEST_F(Preview, SaysWhenAPictureCannotBeShown)
     EXPECT_FALSE(message->isVisible());
 }
 
+// A missing file shows its own message at once, never the picture shown before.
+TEST_F(Preview, SaysWhenAPicturesFileIsGone)
+{
+    ASSERT_TRUE(Show(Picture(50, 50)));
+    QSignalSpy failed(&fPreview, &TPreview::pictureFailed);
+    const QString gone = fFolder.file(QStringLiteral("gone.png"));
+    fPreview.showPicture(gone);
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_TRUE(fPreview.showsMissing());
+    EXPECT_EQ(fPreview.shownPath(), gone);
+    EXPECT_TRUE(fPreview.pictureSize().isEmpty());
+    auto *message = fPreview.viewport()->findChild<QLabel *>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_TRUE(message->text().contains(gone)) << message->text().toStdString();
+    EXPECT_FALSE(fPreview.isLoading());
+}
+
+// A picture larger than the view opens whole; zooming out stops once the whole picture shows,
+// or at the least zoom for one too large for that.
+TEST_F(Preview, OpensLargePicturesWholeAndZoomsOutNoFurther)
+{
+    struct TCase {
+        QSize picture;
+        bool fitted;
+    };
+    const TCase cases[] = {{{2000, 1000}, true}, {{300, 1200}, true}, {{100, 80}, false}, {{12000, 50}, true}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height());
+        fPreview.setZoom(250);
+        ASSERT_TRUE(Show(Picture(c.picture.width(), c.picture.height())));
+        const double whole = std::max(MinZoom, WholePictureZoom(c.picture, fPreview.maximumViewportSize()));
+        EXPECT_NEAR(fPreview.zoom(), c.fitted ? whole : 100.0, 1e-9);
+        QCoreApplication::processEvents(); // the scroll bars come and go one turn later
+        if (c.fitted && whole > MinZoom) {
+            EXPECT_EQ(fPreview.horizontalScrollBar()->maximum(), 0);
+            EXPECT_EQ(fPreview.verticalScrollBar()->maximum(), 0);
+        }
+        fPreview.zoomIn();
+        for (int i = 0; i < 10; ++i)
+            fPreview.zoomOut();
+        EXPECT_NEAR(fPreview.zoom(), std::max(MinZoom, std::min(whole, 100.0)), 1e-9);
+        EXPECT_NE(ZoomText(fPreview.zoom()), QStringLiteral("0%"));
+    }
+}
+
 TEST_F(Preview, FitsThePictureToTheView)
 {
     struct TCase {
@@ -147,6 +193,7 @@ TEST_F(Preview, ZoomStepsAndLimits)
 TEST_F(Preview, HandDragScrollsAndCropZoomsIntoTheBand)
 {
     ASSERT_TRUE(Show(Picture(2000, 1600)));
+    fPreview.reduction(); // at actual size, so there is something to scroll
     EXPECT_EQ(fPreview.mouseMode(), TPreviewMode::vmMoveByHand);
     QScrollBar *across = fPreview.horizontalScrollBar();
     QScrollBar *down = fPreview.verticalScrollBar();

@@ -11,23 +11,46 @@ namespace {
 TEST(Zoom, StepsAndLabel)
 {
     struct TCase {
-        double zoom, in, out;
+        double zoom, floor, in, out;
         const char *label;
     };
     const TCase cases[] = {
-        {100, 120, 80, "100%"},
-        {15, 35, 15, "15%"},       // 15 - 20 is below 0: unchanged
-        {20, 40, 20, "20%"},       // exactly 0: unchanged
-        {20.5, 40.5, 0.5, "20%"},
-        {35.9, 55.9, 15.9, "35%"}, // the fraction is cut off, not rounded
-        {0.5, 20.5, 0.5, "0%"},
-        {1e20, 1e20 + 20, 1e20 - 20, "0%"}, // too large to write without an exponent
+        {100, MinZoom, 120, 80, "100%"},
+        {15, MinZoom, 35, MinZoom, "15%"},      // a step below the floor stops on it
+        {20, MinZoom, 40, MinZoom, "20%"},
+        {20.5, MinZoom, 40.5, MinZoom, "20%"},
+        {35.9, MinZoom, 55.9, 15.9, "35%"},     // the fraction is cut off, not rounded
+        {40, 23, 60, 23, "40%"},                // stops where the whole picture shows
+        {23, 23, 43, 23, "23%"},                // at the floor: unchanged
+        {0.5, MinZoom, 20.5, 0.5, "0%"},
+        {1e20, MinZoom, 1e20 + 20, 1e20 - 20, "0%"}, // too large to write without an exponent
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.zoom);
         EXPECT_DOUBLE_EQ(ZoomIn(c.zoom), c.in);
-        EXPECT_DOUBLE_EQ(ZoomOut(c.zoom), c.out);
+        EXPECT_DOUBLE_EQ(ZoomOut(c.zoom, c.floor), c.out);
         EXPECT_EQ(ZoomText(c.zoom), QString::fromLatin1(c.label));
+    }
+}
+
+TEST(Zoom, ZoomingOutStopsWhereTheWholePictureShows)
+{
+    struct TCase {
+        const char *name;
+        QSize picture, view;
+        double whole, floor;
+    };
+    const TCase cases[] = {
+        {"wide photo", {4000, 2000}, {800, 600}, 20, 20},
+        {"tall photo", {1000, 3000}, {800, 600}, 20, 20},
+        {"small picture: actual size", {200, 100}, {800, 600}, 400, 100},
+        {"huge picture: never below the least zoom", {100000, 100}, {800, 600}, 0.8, MinZoom},
+        {"no picture", {}, {800, 600}, 100, MinZoom},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(WholePictureZoom(c.picture, c.view), c.whole, 1e-9);
+        EXPECT_NEAR(ZoomOutFloor(c.picture, c.view), c.floor, 1e-9);
     }
 }
 

@@ -19,9 +19,10 @@ public:
     QList<TAsked> asked;           // every ask() and showError(), in order
     QStringList errors;            // the texts of showError()
     QStringList errorDetails;      // the details of showError(), in the same order
-    QList<TPromptButton> answers;  // taken in order; when empty, the first offered of Ok/Yes
+    QList<TPromptButton> answers;  // taken in order; when empty, the first offered of Ok/Yes/Save
     QStringList files;             // answers to the file and folder dialogs, in order
     QList<QUrl> opened;            // every openUrl(), in order; nothing is really opened
+    QList<TFileDialogSpec> saveDialogs; // every saveFile(), in order
     // A strict script fails the test on a question or dialog it holds no answer for.
     bool strict = false;
 
@@ -32,7 +33,10 @@ public:
             return answers.takeFirst();
         if (strict)
             ADD_FAILURE() << "unscripted question: " << text.toStdString();
-        return (buttons & pbOk) ? pbOk : pbYes;
+        for (TPromptButton agreeing : {pbOk, pbYes, pbSave})
+            if (buttons & agreeing)
+                return agreeing;
+        return pbYes;
     }
     void showError(const QString &text, const QString &details) override
     {
@@ -46,7 +50,11 @@ public:
         const QString next = nextFile();
         return next.isEmpty() ? QStringList() : next.split(QLatin1Char('\n'));
     }
-    QString saveFile(const TFileDialogSpec &) override { return nextFile(); }
+    QString saveFile(const TFileDialogSpec &spec) override
+    {
+        saveDialogs.append(spec);
+        return nextFile();
+    }
     QString selectFolder(const QString &, const QString &) override { return nextFile(); }
     bool openUrl(const QUrl &url) override
     {
