@@ -33,6 +33,7 @@ TEST_F(WizardTest, BuildsASignedBookWithANewKeyStore)
     w.NewKey->edtNewLocation->setText(fTemp.file(QStringLiteral("Book Keys.key")));
     w.NewKey->edtNewPassword->setText(QStringLiteral("Own pass 1"));
     w.NewKey->edtNewConfirm->setText(QStringLiteral("Own pass 1"));
+    w.NewKey->edtCN->setText(QStringLiteral("Ann Lee"));
     w.btnNext->click();
     ASSERT_TRUE(WaitIdle());
     ASSERT_EQ(Page(), pgCreateAndSign) << fPrompts->errors.join(u'\n').toStdString();

@@ -25,15 +25,23 @@ TEST_F(WizardTest, CreatesANewKeyStoreAndOffersItAgain)
     TNewKeyPage &p = *w.NewKey;
     const QString location = QDir::toNativeSeparators(fTemp.file(QStringLiteral("keys/default.key")));
     EXPECT_EQ(p.edtNewLocation->text(), location);
-    EXPECT_EQ(p.edtNewPassword->text(), UserConfig().proposedKeyStorePassword());
-    EXPECT_EQ(p.edtNewConfirm->text(), UserConfig().proposedKeyStorePassword());
-    EXPECT_EQ(p.edtCN->text(), QStringLiteral("zenvo"));
-    EXPECT_TRUE(p.chkShowPswd->isChecked());
-    EXPECT_EQ(p.edtNewPassword->echoMode(), QLineEdit::Normal);
-    p.chkShowPswd->click();
+    // Nothing is proposed: the person's own password, masked while typed.
+    EXPECT_TRUE(p.edtNewPassword->text().isEmpty());
+    EXPECT_TRUE(p.edtNewConfirm->text().isEmpty());
+    EXPECT_NE(p.edtCN->text(), QStringLiteral("zenvo"));
+    EXPECT_FALSE(p.chkShowPswd->isChecked());
     EXPECT_EQ(p.edtNewPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(p.edtNewConfirm->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(w.btnNext->isEnabled());
+    EXPECT_EQ(Hint(), LangText(lang::lsNoPassword));
+    p.chkShowPswd->click();
+    EXPECT_EQ(p.edtNewPassword->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(p.edtNewConfirm->echoMode(), QLineEdit::Normal);
 
+    p.edtNewPassword->setText(QStringLiteral("five5"));
+    p.edtNewConfirm->setText(QStringLiteral("five5"));
+    EXPECT_EQ(Hint(), LangText(lang::lsPasswordTooShort));
+    EXPECT_FALSE(w.btnNext->isEnabled());
+    p.edtNewConfirm->clear();
     p.edtNewPassword->setText(QStringLiteral("Own pass 1"));
     EXPECT_EQ(Hint(), LangText(lang::lsPasswordMismatch));
     p.edtNewConfirm->setText(QStringLiteral("Own pass 1"));
@@ -193,6 +201,9 @@ TEST_F(WizardTest, KeyStoreCreationFailuresAreReported)
     w.SelectKeystore->rbCreateNewStore->click();
     w.btnNext->click();
     w.NewKey->edtNewLocation->setText(blocker + QStringLiteral("/new.key"));
+    w.NewKey->edtNewPassword->setText(QStringLiteral("Own pass 1"));
+    w.NewKey->edtNewConfirm->setText(QStringLiteral("Own pass 1"));
+    w.NewKey->edtCN->setText(QStringLiteral("Ann Lee"));
     w.btnNext->click();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Page(), pgNewKey);
