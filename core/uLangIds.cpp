@@ -151,6 +151,7 @@ const std::vector<TLangUse> &LangUses()
         {lsBundleTooLarge, "ss", luFormatted, "app bundle: the pictures pass the store's limit"},
         {lsProgressBundle, "", luMessage, "app bundle: progress while the bundle is made and signed"},
         {lsBundleBusy, "s", luFormatted, "app bundle: another build is making the same bundle"},
+        {lsWizardPicturesUnusable, "s", luFormatted, "publish wizard: pictures or icon missing or unreadable"},
     };
     return uses;
 }

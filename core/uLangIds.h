@@ -155,6 +155,9 @@ constexpr int lsBundleTooLarge = 201;          // %s megabytes of pictures, %s t
 constexpr int lsProgressBundle = 202;
 constexpr int lsBundleBusy = 203;              // %s the bundle's destination
 
+// The publish wizard's check of the pictures when it opens.
+constexpr int lsWizardPicturesUnusable = 260;  // %s the faulty files, one a line
+
 } // namespace lang
 
 enum class TLangUseKind { luMessage, luFormatted, luDocumentPath, luShellTarget };
