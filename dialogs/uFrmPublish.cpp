@@ -261,6 +261,8 @@ void TfrmPublish::ShowPageHint(int entry)
 void TfrmPublish::SelectPage(int page)
 {
     nbPublish->setCurrentIndex(page);
+    // The application page's Next starts the build.
+    btnNext->setText(page == pgCreateAndSign ? QStringLiteral("&Build") : QStringLiteral("&Next"));
     RefreshState();
 }
 

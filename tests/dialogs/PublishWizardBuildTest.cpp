@@ -42,6 +42,7 @@ TEST_F(WizardTest, BuildsASignedBookWithANewKeyStore)
     const QString destination = AppsFolder(fTemp) + QStringLiteral("Holiday Book.apk");
     EXPECT_EQ(p.edtDestPath->text(), destination);
     EXPECT_EQ(p.udVersionCode->value(), 7);
+    EXPECT_EQ(w.btnNext->text(), QStringLiteral("&Build"));
     EXPECT_FALSE(p.chkEmbedAd->isChecked());
     int mostPictures = 0;
     QObject::connect(p.pbBuild, &QProgressBar::valueChanged, [&](int value) { mostPictures = qMax(mostPictures, value); });
