@@ -152,6 +152,8 @@ const std::vector<TLangUse> &LangUses()
         {lsProgressBundle, "", luMessage, "app bundle: progress while the bundle is made and signed"},
         {lsBundleBusy, "s", luFormatted, "app bundle: another build is making the same bundle"},
         {lsWizardPicturesUnusable, "s", luFormatted, "publish wizard: pictures or icon missing or unreadable"},
+        {lsBookMade, "ssd", luFormatted, "publish wizard, last page: the file, its size and its pictures"},
+        {lsBookTooLargeForStore, "", luMessage, "publish wizard, last page: a book over 100 MB"},
     };
     return uses;
 }

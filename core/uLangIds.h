@@ -158,6 +158,10 @@ constexpr int lsBundleBusy = 203;              // %s the bundle's destination
 // The publish wizard's check of the pictures when it opens.
 constexpr int lsWizardPicturesUnusable = 260;  // %s the faulty files, one a line
 
+// The publish wizard's last page: what was made.
+constexpr int lsBookMade = 261;                // %s file, %s size in MB, %d pictures
+constexpr int lsBookTooLargeForStore = 262;
+
 } // namespace lang
 
 enum class TLangUseKind { luMessage, luFormatted, luDocumentPath, luShellTarget };

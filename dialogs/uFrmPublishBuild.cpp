@@ -119,6 +119,7 @@ void TfrmPublish::BuildFinished(const TBuildResult &result)
         CreateAndSign->lblBuildMessage->hide();
         const QFileInfo apk(fApkPath);
         SignResult->lblSuccess->setText(LangFormat(lang::lsPublishSuccess, {apk.fileName()}));
+        SignResult->lblBookMade->setText(BookMadeText(fApkPath, apk.size(), int(fPictures.size())));
         SignResult->lblOpenFolder->setTitle(
             LangFormat(lang::lsPublishOpenFolder, {AddTrailingBackslash(QDir::toNativeSeparators(apk.absolutePath()))}));
         SignResult->edtFingerprint->setText(result.certificateSha256);

@@ -160,6 +160,17 @@ TFaultReport PictureFaultReport(const QList<TPictureFault> &faults)
     return {LangFormat(lang::lsWizardPicturesUnusable, {names.join(u'\n')}), reasons.join(u'\n')};
 }
 
+QString BookMadeText(const QString &apkPath, qint64 bytes, int pictures)
+{
+    constexpr double Megabyte = 1024.0 * 1024.0;
+    constexpr qint64 StoreLimit = 100 * 1024 * 1024;
+    QString text = LangFormat(lang::lsBookMade, {QDir::toNativeSeparators(apkPath),
+                                                 QString::number(double(bytes) / Megabyte, 'f', 1), pictures});
+    if (bytes > StoreLimit)
+        text += u'\n' + LangText(lang::lsBookTooLargeForStore);
+    return text;
+}
+
 QString KeyAliasOfStore(const QString &storePath) { return ExtractFileTitle(storePath).toLower(); }
 
 bool IsJavaRuntimeProblem(const QString &toolOutput)

@@ -62,6 +62,10 @@ TEST_F(WizardTest, BuildsASignedBookWithANewKeyStore)
 
     TSignResultPage &r = *w.SignResult;
     EXPECT_EQ(r.lblSuccess->text(), LangFormat(lang::lsPublishSuccess, {QStringLiteral("Holiday Book.apk")}));
+    const QString made = QStringLiteral("%1: %2 MB, 5 pictures.")
+                             .arg(QDir::toNativeSeparators(destination))
+                             .arg(double(QFileInfo(destination).size()) / (1024 * 1024), 0, 'f', 1);
+    EXPECT_EQ(r.lblBookMade->text(), made);
     EXPECT_EQ(r.lblOpenFolder->title(), LangFormat(lang::lsPublishOpenFolder, {AppsFolder(fTemp)}));
     EXPECT_FALSE(w.btnBack->isEnabled());
     EXPECT_FALSE(w.btnNext->isEnabled());
