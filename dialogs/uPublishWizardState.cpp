@@ -166,7 +166,8 @@ QString BookMadeText(const QString &apkPath, qint64 bytes, int pictures)
     constexpr qint64 StoreLimit = 100 * 1024 * 1024;
     QString text = LangFormat(lang::lsBookMade, {QDir::toNativeSeparators(apkPath),
                                                  QString::number(double(bytes) / Megabyte, 'f', 1), pictures});
-    if (bytes > StoreLimit)
+    // An app bundle is split by the store and has limits of its own, told before its build.
+    if (bytes > StoreLimit && apkPath.endsWith(QStringLiteral(".apk"), Qt::CaseInsensitive))
         text += u'\n' + LangText(lang::lsBookTooLargeForStore);
     return text;
 }

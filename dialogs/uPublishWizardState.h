@@ -80,7 +80,7 @@ struct TFaultReport {
 };
 TFaultReport PictureFaultReport(const QList<TPictureFault> &faults);
 // What the last page says was made: the file, its size in MB and its pictures, and for a book
-// over 100 MB that the app store refuses it and how to make it smaller.
+// over 100 MB built as an APK that the app store refuses it and how to make it smaller.
 QString BookMadeText(const QString &apkPath, qint64 bytes, int pictures);
 // Whether the key tool failed because the Java runtime cannot run it at all.
 bool IsJavaRuntimeProblem(const QString &toolOutput);

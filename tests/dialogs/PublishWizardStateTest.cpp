@@ -196,4 +196,5 @@ TEST(PublishWizardState, BookMadeTextSaysSizeAndTheStoreLimit)
             << text.toStdString();
         EXPECT_EQ(text.contains(store), c.tooLarge) << text.toStdString();
     }
+    EXPECT_FALSE(BookMadeText(QStringLiteral("/books/Mia.aab"), 250 * MB, 30).contains(store));
 }
