@@ -1,24 +1,12 @@
 #include "uBookPictures.h"
 
 #include "AppUtils.h"
-#include "uPictureReader.h"
+#include "uPictureChecks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-
-namespace {
-
-// The build keeps these as they are when they hold a picture; no decoder of ours reads them.
-bool IsKeptAsItIs(const QString &path)
-{
-    static const QStringList Extensions = {QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("hif"),
-                                           QStringLiteral("avif")};
-    return Extensions.contains(QFileInfo(path).suffix().toLower());
-}
-
-} // namespace
 
 bool HasPictureExtension(const QString &fileName)
 {
@@ -42,19 +30,10 @@ TFolderPictures PicturesInFolder(const QString &folder)
     return found;
 }
 
-QString PictureProblem(const QString &path)
+QString BuildPictureProblem(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("not found");
-    if (info.isDir())
-        return QStringLiteral("a folder, not a picture");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot be read (%1)").arg(file.errorString());
-    if (IsKeptAsItIs(path) || TPictureReader(path).canRead())
-        return {};
-    if (info.suffix().compare(QStringLiteral("xml"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("a project file, which is built on its own, without --name");
-    return QStringLiteral("not a picture that can be read");
+    const QString problem = PictureProblem(path);
+    if (problem.isEmpty() || QFileInfo(path).suffix().compare(QStringLiteral("xml"), Qt::CaseInsensitive) != 0)
+        return problem;
+    return QStringLiteral("a project file, which is built on its own, without --name");
 }

@@ -17,5 +17,5 @@ bool HasPictureExtension(const QString &fileName);
 
 TFolderPictures PicturesInFolder(const QString &folder);
 
-// Why the file cannot be a page of the book, in a few words; empty when it can.
-QString PictureProblem(const QString &path);
+// The shared picture check's reason, or for a project file given as a picture, how to build it.
+QString BuildPictureProblem(const QString &path);

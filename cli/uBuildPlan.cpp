@@ -90,10 +90,10 @@ void CheckPictures(const TBuildPlan &plan)
 {
     QStringList problems;
     for (const QString &picture : plan.pictures)
-        if (const QString problem = PictureProblem(picture); !problem.isEmpty())
+        if (const QString problem = BuildPictureProblem(picture); !problem.isEmpty())
             problems << QStringLiteral("  %1: %2").arg(picture, problem);
     if (!plan.book.icon.isEmpty())
-        if (const QString problem = PictureProblem(plan.book.icon); !problem.isEmpty())
+        if (const QString problem = BuildPictureProblem(plan.book.icon); !problem.isEmpty())
             problems << QStringLiteral("  the icon %1: %2").arg(plan.book.icon, problem);
     if (!problems.isEmpty())
         throw EUsage{LangFormat(lang::lsPicturesUnusable, {problems.join(QLatin1Char('\n'))})};

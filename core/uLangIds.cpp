@@ -155,6 +155,9 @@ const std::vector<TLangUse> &LangUses()
         {lsStripFileMissing, "", luMessage, "picture strip: mark of a picture whose file is gone"},
         {lsPictureFileMissing, "s", luFormatted, "picture strip and preview: a picture's file is gone"},
         {lsDontSave, "", luMessage, "message boxes: the button that goes on without saving"},
+        {lsWizardPicturesUnusable, "s", luFormatted, "publish wizard: pictures or icon missing or unreadable"},
+        {lsBookMade, "ssd", luFormatted, "publish wizard, last page: the file, its size and its pictures"},
+        {lsBookTooLargeForStore, "", luMessage, "publish wizard, last page: a book over 100 MB"},
     };
     return uses;
 }

@@ -163,6 +163,13 @@ constexpr int lsPictureFileMissing = 232;      // %s: the picture's path
 // Message boxes: the button that goes on without saving.
 constexpr int lsDontSave = 233;
 
+// The publish wizard's check of the pictures when it opens.
+constexpr int lsWizardPicturesUnusable = 260;  // %s the faulty files, one a line
+
+// The publish wizard's last page: what was made.
+constexpr int lsBookMade = 261;                // %s file, %s size in MB, %d pictures
+constexpr int lsBookTooLargeForStore = 262;
+
 } // namespace lang
 
 enum class TLangUseKind { luMessage, luFormatted, luDocumentPath, luShellTarget };

@@ -89,11 +89,6 @@ public:
     int maxPictureSide() const { return fBook.maxSide; }
     void setMaxPictureSide(int value) { fBook.maxSide = value; }
 
-    // Offered on the new key store page, for the user to replace with their own. Not an element
-    // of the file.
-    QString proposedKeyStorePassword() const { return fproposedKeyStorePassword; }
-    void setProposedKeyStorePassword(const QString &value) { fproposedKeyStorePassword = value; }
-
 private:
     static TBook DefaultBook();
 
@@ -108,7 +103,6 @@ private:
     QString fnewKeyStorePath;
     QString fandroidSdk;
     TBook fBook = DefaultBook();
-    QString fproposedKeyStorePassword = QStringLiteral("480917");
 };
 
 // The process-wide settings. InitUserConfig creates them on GetUserDataFolder() + "UserConfig"

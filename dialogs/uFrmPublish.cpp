@@ -5,6 +5,7 @@
 #include "uPublishKeySteps.h"
 #include "uLangIds.h"
 #include "uLanguage.h"
+#include "uPrompts.h"
 #include "uUserConfig.h"
 #include "uWizardWidgets.h"
 
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TfrmPublish::TfrmPublish(const QStringList &pictures, QWidget *parent)
@@ -164,9 +166,22 @@ void TfrmPublish::ConnectPages()
 
 void TfrmPublish::showEvent(QShowEvent *event)
 {
-    if (!fReady)
+    const bool first = !fReady;
+    if (first)
         SetDefaults();
     QDialog::showEvent(event);
+    // Said once the window is there, before any key store question.
+    if (first)
+        QTimer::singleShot(0, this, &TfrmPublish::PicturesUsable);
+}
+
+bool TfrmPublish::PicturesUsable()
+{
+    const TFaultReport report = PictureFaultReport(BookPictureFaults(fPictures, PageBook().icon));
+    if (report.text.isEmpty())
+        return true;
+    Prompts().showError(report.text, report.details);
+    return false;
 }
 
 void TfrmPublish::SetDefaults()
@@ -246,6 +261,8 @@ void TfrmPublish::ShowPageHint(int entry)
 void TfrmPublish::SelectPage(int page)
 {
     nbPublish->setCurrentIndex(page);
+    // The application page's Next starts the build.
+    btnNext->setText(page == pgCreateAndSign ? QStringLiteral("&Build") : QStringLiteral("&Next"));
     RefreshState();
 }
 
@@ -271,7 +288,7 @@ void TfrmPublish::btnNextClick()
         return;
     if (nbPublish->currentIndex() == pgCreateAndSign)
         NextFromCreateAndSign();
-    else
+    else if (nbPublish->currentIndex() != pgSelectKeystore || PicturesUsable())
         fKeySteps->Next(state());
     RefreshState();
 }

@@ -76,6 +76,8 @@ private:
     void btnBackClick();
     void btnCancelClick();
     void NextOnEnter();
+    // Every faulty picture and the icon named in one message; false while there is any.
+    bool PicturesUsable();
 
     // Key store pages (uFrmPublishKeys.cpp): they show what the key store steps report.
     void ConnectKeySteps();

@@ -68,7 +68,8 @@ TBook TfrmPublish::PageBook() const
     const TCreateAndSignPage *p = CreateAndSign;
     TBook book = UserConfig().book();
     book.destination = p->edtDestPath->text();
-    book.appName = p->edtMagazineName->text();
+    // Blanks around the name would end up in the launcher's label and the file name.
+    book.appName = p->edtMagazineName->text().trimmed();
     book.packagePrefix = p->edtPackagePrefix->text();
     book.packageName = p->edtPackageName->text();
     book.versionCode = p->udVersionCode->value();
@@ -83,7 +84,7 @@ void TfrmPublish::AppNameChanged()
     RefreshState();
     if (fReady && btnNext->isEnabled())
         CreateAndSign->edtDestPath->setText(
-            DestinationForName(CreateAndSign->edtDestPath->text(), CreateAndSign->edtMagazineName->text()));
+            DestinationForName(CreateAndSign->edtDestPath->text(), CreateAndSign->edtMagazineName->text().trimmed()));
 }
 
 void TfrmPublish::NextFromCreateAndSign()
@@ -118,6 +119,7 @@ void TfrmPublish::BuildFinished(const TBuildResult &result)
         CreateAndSign->lblBuildMessage->hide();
         const QFileInfo apk(fApkPath);
         SignResult->lblSuccess->setText(LangFormat(lang::lsPublishSuccess, {apk.fileName()}));
+        SignResult->lblBookMade->setText(BookMadeText(fApkPath, apk.size(), int(fPictures.size())));
         SignResult->lblOpenFolder->setTitle(
             LangFormat(lang::lsPublishOpenFolder, {AddTrailingBackslash(QDir::toNativeSeparators(apk.absolutePath()))}));
         SignResult->edtFingerprint->setText(result.certificateSha256);

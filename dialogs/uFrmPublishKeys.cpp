@@ -37,9 +37,9 @@ void TfrmPublish::ShowNewStoreProposal(const TNewStoreProposal &proposal)
 {
     SelectPage(pgNewKey);
     NewKey->edtNewLocation->setText(proposal.location);
-    NewKey->chkShowPswd->setChecked(true);
-    NewKey->edtNewPassword->setText(proposal.password);
-    NewKey->edtNewConfirm->setText(proposal.password);
+    NewKey->chkShowPswd->setChecked(false);
+    NewKey->edtNewPassword->clear();
+    NewKey->edtNewConfirm->clear();
     NewKey->edtCN->setText(proposal.creatorName);
 }
 

@@ -90,7 +90,8 @@ TCreateAndSignPage::TCreateAndSignPage(QWidget *parent)
 }
 
 TSignResultPage::TSignResultPage(QWidget *parent)
-    : QWidget(parent), lblSuccess(Named<QLabel>("lblSuccess")), lblOpenFolder(Named<TLinkLabel>("lblOpenFolder")),
+    : QWidget(parent), lblSuccess(Named<QLabel>("lblSuccess")),
+      lblBookMade(Named<QLabel>("lblBookMade")), lblOpenFolder(Named<TLinkLabel>("lblOpenFolder")),
       lblOpenMarket(Named<TLinkLabel>("lblOpenMarket", QStringLiteral("How to publish android application."))),
       lblTestSuggest(Named<TLinkLabel>("lblTestSuggest",
                                        QStringLiteral("How to test android application on a real device or emulator."))),
@@ -101,6 +102,7 @@ TSignResultPage::TSignResultPage(QWidget *parent)
     bold.setBold(true);
     lblSuccess->setFont(bold);
     lblSuccess->setWordWrap(true);
+    lblBookMade->setWordWrap(true);
     lblOpenFolder->setWordWrap(true);
     edtFingerprint->setReadOnly(true);
     edtFingerprint->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -113,6 +115,7 @@ TSignResultPage::TSignResultPage(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblSuccess);
+    layout->addWidget(lblBookMade);
     layout->addSpacing(8);
     layout->addWidget(lblOpenFolder);
     layout->addWidget(lblOpenMarket);

@@ -43,6 +43,7 @@ public:
     explicit TSignResultPage(QWidget *parent = nullptr);
 
     QLabel *lblSuccess;
+    QLabel *lblBookMade; // the file, its size and pictures
     TLinkLabel *lblOpenFolder;
     TLinkLabel *lblOpenMarket;
     TLinkLabel *lblTestSuggest;

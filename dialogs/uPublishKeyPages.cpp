@@ -80,14 +80,14 @@ TNewKeyPage::TNewKeyPage(QWidget *parent)
       edtNewPassword(Named<QLineEdit>("edtNewPassword")), edtNewConfirm(Named<QLineEdit>("edtNewConfirm")),
       chkShowPswd(Named<QCheckBox>("chkShowPswd", QStringLiteral("Show password"))),
       lblOwnPassword(Named<QLabel>("lblOwnPassword",
-                                   QStringLiteral("The proposed password is the same for every user of this program.\n"
-                                                  "Choose a password of your own and keep it safe:\n"
-                                                  "every update of your app must be signed with this key store."))),
+                                   QStringLiteral("At least 6 characters. Keep this password safe:\n"
+                                                  "every update of your book must be signed with it,\n"
+                                                  "and without it no update can be made."))),
       edtVaidity(Named<QLineEdit>("edtVaidity", QStringLiteral("25"))), edtCN(Named<QLineEdit>("edtCN")),
       edtOU(Named<QLineEdit>("edtOU")), edtO(Named<QLineEdit>("edtO")), edtL(Named<QLineEdit>("edtL")),
       edtST(Named<QLineEdit>("edtST")), edtC(Named<QLineEdit>("edtC"))
 {
-    chkShowPswd->setChecked(true);
+    ShowPasswords(false);
     AttachKeyFilter(edtVaidity, FilterPositiveNumberKey);
     btnSelNewLocation->setMaximumWidth(btnSelNewLocation->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
 

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 QString KeyRootFolder()
@@ -46,7 +49,15 @@ TNewKeyStore NewKeyStoreOf(const TWizardState &s)
     return store;
 }
 
+QString AccountFullName()
+{
+    const passwd *account = getpwuid(getuid());
+    return account && account->pw_gecos ? FullNameOfAccountComment(QString::fromLocal8Bit(account->pw_gecos)) : QString();
+}
+
 } // namespace
+
+QString FullNameOfAccountComment(const QString &comment) { return comment.section(u',', 0, 0).trimmed(); }
 
 TKeyStoreSteps::TKeyStoreSteps(QObject *parent) : QObject(parent)
 {
@@ -66,8 +77,7 @@ TStoreChoice TKeyStoreSteps::StoreDefaults()
 
 TNewStoreProposal TKeyStoreSteps::NewStoreProposal()
 {
-    return {NewStoreFolder() + QStringLiteral("default.key"), UserConfig().proposedKeyStorePassword(),
-            QStringLiteral("zenvo")};
+    return {NewStoreFolder() + QStringLiteral("default.key"), AccountFullName()};
 }
 
 QString TKeyStoreSteps::NewStoreFolder() { return StoreFolder(UserConfig().newKeyStorePath()); }

@@ -20,12 +20,15 @@ struct TStoreChoice {
     QString password;
 };
 
-// What the new store page proposes.
+// What the new store page starts with. No password: one the program proposed would be known to
+// every user of it.
 struct TNewStoreProposal {
     QString location;
-    QString password;
     QString creatorName;
 };
+
+// The full name in an account's comment field ("Ann Lee,Room 1,,"): its first part, trimmed.
+QString FullNameOfAccountComment(const QString &comment);
 
 class TKeyStoreSteps : public QObject {
     Q_OBJECT
@@ -34,7 +37,8 @@ public:
 
     // The remembered store when its file is there, else the default store when that exists.
     static TStoreChoice StoreDefaults();
-    // "default.key" in the folder of the last new store, or in the keys folder.
+    // "default.key" in the folder of the last new store, or in the keys folder; the owner is the
+    // account's full name when the system knows it.
     static TNewStoreProposal NewStoreProposal();
     // The folder a store file dialog opens in for `path`; the keys folder when it is empty.
     static QString StoreFolder(const QString &path);

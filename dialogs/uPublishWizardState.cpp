@@ -2,6 +2,7 @@
 
 #include "AppUtils.h"
 #include "uLangIds.h"
+#include "uLanguage.h"
 
 #include <QDir>
 #include <algorithm>
@@ -143,6 +144,32 @@ QString DestinationForName(const QString &destination, const QString &appName)
 {
     const qsizetype slash = std::max(destination.lastIndexOf(u'/'), destination.lastIndexOf(QDir::separator()));
     return destination.left(slash + 1) + StripFileNameChars(appName) + QStringLiteral(".apk");
+}
+
+TFaultReport PictureFaultReport(const QList<TPictureFault> &faults)
+{
+    if (faults.isEmpty())
+        return {};
+    QStringList names;
+    QStringList reasons;
+    for (const TPictureFault &fault : faults) {
+        const QString path = QDir::toNativeSeparators(fault.path);
+        names << (fault.icon ? QStringLiteral("  the icon %1").arg(path) : QStringLiteral("  ") + path);
+        reasons << QStringLiteral("%1: %2").arg(path, fault.reason);
+    }
+    return {LangFormat(lang::lsWizardPicturesUnusable, {names.join(u'\n')}), reasons.join(u'\n')};
+}
+
+QString BookMadeText(const QString &apkPath, qint64 bytes, int pictures)
+{
+    constexpr double Megabyte = 1024.0 * 1024.0;
+    constexpr qint64 StoreLimit = 100 * 1024 * 1024;
+    QString text = LangFormat(lang::lsBookMade, {QDir::toNativeSeparators(apkPath),
+                                                 QString::number(double(bytes) / Megabyte, 'f', 1), pictures});
+    // An app bundle is split by the store and has limits of its own, told before its build.
+    if (bytes > StoreLimit && apkPath.endsWith(QStringLiteral(".apk"), Qt::CaseInsensitive))
+        text += u'\n' + LangText(lang::lsBookTooLargeForStore);
+    return text;
 }
 
 QString KeyAliasOfStore(const QString &storePath) { return ExtractFileTitle(storePath).toLower(); }

@@ -4,6 +4,7 @@
 // fields are enabled, and which hint the hint line shows. No widgets here; the window reads its
 // pages into a TWizardState and shows what comes back.
 
+#include "uPictureChecks.h"
 #include "uPublishChecks.h"
 
 #include <QString>
@@ -71,5 +72,15 @@ bool BuildsWithAds(const TWizardState &state);
 QString DestinationForName(const QString &destination, const QString &appName);
 // The alias under which the wizard creates the key of a store: the file's title, in lower case.
 QString KeyAliasOfStore(const QString &storePath);
+// The one message naming every faulty picture and the icon, with the reasons as its details;
+// empty when there is no fault.
+struct TFaultReport {
+    QString text;
+    QString details;
+};
+TFaultReport PictureFaultReport(const QList<TPictureFault> &faults);
+// What the last page says was made: the file, its size in MB and its pictures, and for a book
+// over 100 MB built as an APK that the app store refuses it and how to make it smaller.
+QString BookMadeText(const QString &apkPath, qint64 bytes, int pictures);
 // Whether the key tool failed because the Java runtime cannot run it at all.
 bool IsJavaRuntimeProblem(const QString &toolOutput);

@@ -38,7 +38,7 @@ int FirstFailingCheck(const TBook &book, TPrefixRule prefix)
     } checks[] = {
         {book.destination.isEmpty(), lang::lsNoDestination},
         {!IsValidPathText(book.destination), lang::lsDestinationInvalidChars},
-        {book.appName.isEmpty(), lang::lsNoApplicationName},
+        {book.appName.trimmed().isEmpty(), lang::lsNoApplicationName},
         {book.packagePrefix.isEmpty(), lang::lsNoPackagePrefix},
         {book.packagePrefix.contains(blank), lang::lsBlanksNotAllowed},
         {prefix == TPrefixRule::threeParts && !IsValidPackagePrefix(book.packagePrefix), lang::lsPackagePrefixForm},

@@ -130,12 +130,24 @@ TEST_F(WizardTest, KeyStoreStepsProposeANewStore)
     EXPECT_TRUE(r.busyTexts.isEmpty());
     ASSERT_TRUE(r.proposal.has_value());
     EXPECT_EQ(r.proposal->location, QDir::toNativeSeparators(fTemp.file(QStringLiteral("keys/default.key"))));
-    EXPECT_EQ(r.proposal->password, UserConfig().proposedKeyStorePassword());
-    EXPECT_EQ(r.proposal->creatorName, QStringLiteral("zenvo"));
+    EXPECT_NE(r.proposal->creatorName, QStringLiteral("zenvo"));
 
     TKeyStoreSteps steps;
     s.page = pgCreateAndSign;
     EXPECT_FALSE(steps.Next(s));
+}
+
+// The owner proposed for a new store is the full name from the account's comment, or nothing.
+TEST(KeyStoreSteps, OwnerFromTheAccountComment)
+{
+    const struct {
+        const char *comment;
+        const char *name;
+    } cases[] = {
+        {"Ann Lee,Room 1,555,", "Ann Lee"}, {" Ann Lee ", "Ann Lee"}, {",,,", ""}, {"", ""}, {"Åsa Öberg", "Åsa Öberg"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FullNameOfAccountComment(QString::fromUtf8(c.comment)), QString::fromUtf8(c.name)) << c.comment;
 }
 
 // A runtime that cannot run the key tool at all sends the user to the advice and asks to close.

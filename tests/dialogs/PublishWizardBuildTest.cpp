@@ -33,6 +33,7 @@ TEST_F(WizardTest, BuildsASignedBookWithANewKeyStore)
     w.NewKey->edtNewLocation->setText(fTemp.file(QStringLiteral("Book Keys.key")));
     w.NewKey->edtNewPassword->setText(QStringLiteral("Own pass 1"));
     w.NewKey->edtNewConfirm->setText(QStringLiteral("Own pass 1"));
+    w.NewKey->edtCN->setText(QStringLiteral("Ann Lee"));
     w.btnNext->click();
     ASSERT_TRUE(WaitIdle());
     ASSERT_EQ(Page(), pgCreateAndSign) << fPrompts->errors.join(u'\n').toStdString();
@@ -41,6 +42,7 @@ TEST_F(WizardTest, BuildsASignedBookWithANewKeyStore)
     const QString destination = AppsFolder(fTemp) + QStringLiteral("Holiday Book.apk");
     EXPECT_EQ(p.edtDestPath->text(), destination);
     EXPECT_EQ(p.udVersionCode->value(), 7);
+    EXPECT_EQ(w.btnNext->text(), QStringLiteral("&Build"));
     EXPECT_FALSE(p.chkEmbedAd->isChecked());
     int mostPictures = 0;
     QObject::connect(p.pbBuild, &QProgressBar::valueChanged, [&](int value) { mostPictures = qMax(mostPictures, value); });
@@ -60,6 +62,10 @@ TEST_F(WizardTest, BuildsASignedBookWithANewKeyStore)
 
     TSignResultPage &r = *w.SignResult;
     EXPECT_EQ(r.lblSuccess->text(), LangFormat(lang::lsPublishSuccess, {QStringLiteral("Holiday Book.apk")}));
+    const QString made = QStringLiteral("%1: %2 MB, 5 pictures.")
+                             .arg(QDir::toNativeSeparators(destination))
+                             .arg(double(QFileInfo(destination).size()) / (1024 * 1024), 0, 'f', 1);
+    EXPECT_EQ(r.lblBookMade->text(), made);
     EXPECT_EQ(r.lblOpenFolder->title(), LangFormat(lang::lsPublishOpenFolder, {AppsFolder(fTemp)}));
     EXPECT_FALSE(w.btnBack->isEnabled());
     EXPECT_FALSE(w.btnNext->isEnabled());

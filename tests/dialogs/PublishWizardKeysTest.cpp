@@ -10,6 +10,38 @@
 
 using namespace wizardtest;
 
+// Opening on two missing pictures and a text named .jpg names all three in one message before
+// any key store step; Next stays on the first page until they are back.
+TEST_F(WizardTest, NamesEveryFaultyPictureAtOnceAndWaitsForThem)
+{
+    const QString gone1 = fTemp.file(QStringLiteral("gone 1.jpg"));
+    const QString gone2 = fTemp.file(QStringLiteral("gone 2.png"));
+    const QString notes = fTemp.write(QStringLiteral("notes.jpg"), "These are my holiday notes.\n");
+    TfrmPublish &w = Show({sPictures[0], gone1, notes, sPictures[1], gone2});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fPrompts->errors.isEmpty(); }));
+    ASSERT_EQ(fPrompts->errors.size(), 1);
+    const QString &text = fPrompts->errors[0];
+    for (const QString &path : {gone1, notes, gone2})
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(path))) << text.toStdString();
+    EXPECT_FALSE(text.contains(sPictures[0]));
+    EXPECT_TRUE(fPrompts->errorDetails[0].contains(QStringLiteral("not found")));
+    EXPECT_TRUE(fPrompts->errorDetails[0].contains(QStringLiteral("not a picture")));
+    EXPECT_EQ(Page(), pgSelectKeystore);
+
+    w.SelectKeystore->rbCreateNewStore->click();
+    w.btnNext->click();
+    EXPECT_EQ(Page(), pgSelectKeystore);
+    ASSERT_EQ(fPrompts->errors.size(), 2);
+
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    for (const QString &path : {gone1, notes, gone2})
+        ASSERT_TRUE(picture.save(path));
+    w.btnNext->click();
+    EXPECT_EQ(Page(), pgNewKey);
+    EXPECT_EQ(fPrompts->errors.size(), 2);
+}
+
 // A new store made through page 2, offered again on page 0 after Back, opens without page 1.
 TEST_F(WizardTest, CreatesANewKeyStoreAndOffersItAgain)
 {
@@ -25,15 +57,23 @@ TEST_F(WizardTest, CreatesANewKeyStoreAndOffersItAgain)
     TNewKeyPage &p = *w.NewKey;
     const QString location = QDir::toNativeSeparators(fTemp.file(QStringLiteral("keys/default.key")));
     EXPECT_EQ(p.edtNewLocation->text(), location);
-    EXPECT_EQ(p.edtNewPassword->text(), UserConfig().proposedKeyStorePassword());
-    EXPECT_EQ(p.edtNewConfirm->text(), UserConfig().proposedKeyStorePassword());
-    EXPECT_EQ(p.edtCN->text(), QStringLiteral("zenvo"));
-    EXPECT_TRUE(p.chkShowPswd->isChecked());
-    EXPECT_EQ(p.edtNewPassword->echoMode(), QLineEdit::Normal);
-    p.chkShowPswd->click();
+    // Nothing is proposed: the person's own password, masked while typed.
+    EXPECT_TRUE(p.edtNewPassword->text().isEmpty());
+    EXPECT_TRUE(p.edtNewConfirm->text().isEmpty());
+    EXPECT_NE(p.edtCN->text(), QStringLiteral("zenvo"));
+    EXPECT_FALSE(p.chkShowPswd->isChecked());
     EXPECT_EQ(p.edtNewPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(p.edtNewConfirm->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(w.btnNext->isEnabled());
+    EXPECT_EQ(Hint(), LangText(lang::lsNoPassword));
+    p.chkShowPswd->click();
+    EXPECT_EQ(p.edtNewPassword->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(p.edtNewConfirm->echoMode(), QLineEdit::Normal);
 
+    p.edtNewPassword->setText(QStringLiteral("five5"));
+    p.edtNewConfirm->setText(QStringLiteral("five5"));
+    EXPECT_EQ(Hint(), LangText(lang::lsPasswordTooShort));
+    EXPECT_FALSE(w.btnNext->isEnabled());
+    p.edtNewConfirm->clear();
     p.edtNewPassword->setText(QStringLiteral("Own pass 1"));
     EXPECT_EQ(Hint(), LangText(lang::lsPasswordMismatch));
     p.edtNewConfirm->setText(QStringLiteral("Own pass 1"));
@@ -193,6 +233,9 @@ TEST_F(WizardTest, KeyStoreCreationFailuresAreReported)
     w.SelectKeystore->rbCreateNewStore->click();
     w.btnNext->click();
     w.NewKey->edtNewLocation->setText(blocker + QStringLiteral("/new.key"));
+    w.NewKey->edtNewPassword->setText(QStringLiteral("Own pass 1"));
+    w.NewKey->edtNewConfirm->setText(QStringLiteral("Own pass 1"));
+    w.NewKey->edtCN->setText(QStringLiteral("Ann Lee"));
     w.btnNext->click();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Page(), pgNewKey);

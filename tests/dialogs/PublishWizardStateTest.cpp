@@ -1,5 +1,7 @@
+#include "AppUtils.h"
 #include "TestSupport.h"
 #include "uLangIds.h"
+#include "uLanguage.h"
 #include "uPublishWizardState.h"
 
 #include <gtest/gtest.h>
@@ -174,4 +176,25 @@ TEST(PublishWizardState, Helpers)
                                "Error: java.lang.NoClassDefFoundError: sun/security", "ClassNotFoundException: x"})
         EXPECT_TRUE(IsJavaRuntimeProblem(QString::fromLatin1(output))) << output;
     EXPECT_FALSE(IsJavaRuntimeProblem(QStringLiteral("java.io.IOException: Keystore was tampered with")));
+}
+
+// The last page's summary; past 100 MB it adds why the app store refuses the book.
+TEST(PublishWizardState, BookMadeTextSaysSizeAndTheStoreLimit)
+{
+    ASSERT_TRUE(LoadLanguageStrings(LangStrings, LangStringCount - 1, GetExeFolder() + QStringLiteral("Language/English.lng"),
+                                    QStringLiteral("Strings")));
+    constexpr qint64 MB = 1024 * 1024;
+    const QString store = LangText(lang::lsBookTooLargeForStore);
+    const struct {
+        qint64 bytes;
+        const char *size;
+        bool tooLarge;
+    } cases[] = {{3 * MB / 2, "1.5", false}, {100 * MB, "100.0", false}, {100 * MB + 1, "100.0", true}, {250 * MB, "250.0", true}};
+    for (const auto &c : cases) {
+        const QString text = BookMadeText(QStringLiteral("/books/Mia.apk"), c.bytes, 30);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("/books/Mia.apk: %1 MB, 30 pictures.").arg(QLatin1String(c.size))))
+            << text.toStdString();
+        EXPECT_EQ(text.contains(store), c.tooLarge) << text.toStdString();
+    }
+    EXPECT_FALSE(BookMadeText(QStringLiteral("/books/Mia.aab"), 250 * MB, 30).contains(store));
 }

@@ -108,9 +108,9 @@ protected:
         qputenv("XDG_CACHE_HOME", fCacheHome);
     }
 
-    TfrmPublish &Show()
+    TfrmPublish &Show(const QStringList &pictures = sPictures)
     {
-        fWizard = std::make_unique<TfrmPublish>(sPictures);
+        fWizard = std::make_unique<TfrmPublish>(pictures);
         fWizard->show();
         return *fWizard;
     }

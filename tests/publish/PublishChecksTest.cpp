@@ -30,6 +30,7 @@ TEST(PublishChecks, ReportsTheFirstFailingCheckInOrder)
         {[](TBook &i) { i.destination = QStringLiteral("/tmp/Märchen.apk"); }, 0},
         {[](TBook &i) { i.destination = QStringLiteral("/tmp/a\tb.apk"); }, lang::lsDestinationInvalidChars},
         {[](TBook &i) { i.appName.clear(); }, lang::lsNoApplicationName},
+        {[](TBook &i) { i.appName = QStringLiteral(" \t "); }, lang::lsNoApplicationName},
         {[](TBook &i) { i.packagePrefix.clear(); }, lang::lsNoPackagePrefix},
         {[](TBook &i) { i.packagePrefix = QStringLiteral("com. zenvo.image"); }, lang::lsBlanksNotAllowed},
         {[](TBook &i) { i.packagePrefix = QStringLiteral("com.zenvo"); }, lang::lsPackagePrefixForm},
