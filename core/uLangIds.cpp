@@ -151,6 +151,12 @@ const std::vector<TLangUse> &LangUses()
         {lsBundleTooLarge, "ss", luFormatted, "app bundle: the pictures pass the store's limit"},
         {lsProgressBundle, "", luMessage, "app bundle: progress while the bundle is made and signed"},
         {lsBundleBusy, "s", luFormatted, "app bundle: another build is making the same bundle"},
+        {lsTooManyPictures, "ddd", luFormatted, "build: more pictures than an app package holds files"},
+        {lsDestinationNotAFile, "s", luFormatted, "build: the destination is a pipe or a device"},
+        {lsNameHiddenCharacters, "", luMessage, "identity checks: controls or direction marks in the app name"},
+        {lsVersionNameHiddenCharacters, "", luMessage, "identity checks: controls in the version name, or too long"},
+        {lsNameTooLong, "", luMessage, "identity checks: app name too long"},
+        {lsDestinationNameTooLong, "", luMessage, "identity checks: destination file name too long"},
     };
     return uses;
 }

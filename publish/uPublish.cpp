@@ -219,6 +219,10 @@ void TPublish::CheckValues() const
         throw EAppError(LangFormat(lang::lsVersionCodeOutOfRange, {QString::number(code), MaxVersionCode}));
     if (fInput.pictures.isEmpty())
         throw EAppError(LangText(lang::lsBookHasNoPictures));
+    if (const QString tooMany = TooManyPictures(fInput.pictures.size(), fInput.book.thumbnails); !tooMany.isEmpty())
+        throw EAppError(tooMany);
+    if (IsSpecialFile(fInput.book.destination))
+        throw EAppError(LangFormat(lang::lsDestinationNotAFile, {fInput.book.destination}));
 }
 
 // The version code goes into a private copy of the template's manifest, one per build, so that
