@@ -205,7 +205,7 @@ TEST(ProjectFileBuilds, PipesDevicesAndFilesThatAreNoAppAreRefusedBeforeAnyWork)
     TempFolder home;
     WriteTinyPicture(home.file(QStringLiteral("red.png")));
     ASSERT_EQ(RunBuilder(QProcess::splitCommand(QStringLiteral("--name Book --new-keystore --owner CN=Test "
-                                                               "--keystore books.key --check red.png")),
+                                                               "--keystore books.key -o first.apk red.png")),
                          home, Password)
                   .exitCode,
               0);

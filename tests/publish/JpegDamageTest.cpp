@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "uBookPicture.h"
 #include "uJpegFile.h"
+#include "uLanguage.h"
 
 #include <QPainter>
 #include <QtEndian>
@@ -108,6 +109,12 @@ const char Planted[] = "GPS 52.5200 N 13.4050 E";
 
 class JpegDamage : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        LoadLanguageStrings(LangStrings, LangStringCount - 1, TESSALY_RUNTIME_DIR "/Language/English.lng",
+                            QStringLiteral("Strings"));
+    }
+
     // The picture for the book in one of the three ways: PNG, kept JPEG, made smaller.
     TBookPicture make(const QByteArray &source, int mode)
     {
