@@ -27,3 +27,21 @@ HOME="$PWD/$work/home" /usr/bin/time -f '%e' -o "$work/time" "$build"/bin/tessal
     >/dev/null 2>&1 || true
 seconds=$(tail -1 "$work/time")
 echo "$count pictures in a project file: read, resolved and looked for in $seconds s"
+
+# Hostile shapes: nesting and attributes on one element are refused by one linear pass before
+# any tree is built, so even large files of that shape are answered at once.
+for shape in deep wide; do
+    hostile=$work/$shape.xml
+    python3 - "$shape" "$hostile" <<'PY'
+import sys
+shape, path = sys.argv[1], sys.argv[2]
+with open(path, 'w') as f:
+    if shape == 'deep':
+        f.write('<project>' + '<a>' * 300000 + '</a>' * 300000 + '</project>')
+    else:
+        f.write('<project><config' + ''.join(' a%d="1"' % i for i in range(300000)) + '/></project>')
+PY
+    HOME="$PWD/$work/home" /usr/bin/time -f '%e' -o "$work/time" "$build"/bin/tessaly-build --check "$hostile" \
+        >/dev/null 2>&1 || true
+    echo "a $shape project file of $(du -k "$hostile" | cut -f1) KiB: refused in $(tail -1 "$work/time") s"
+done

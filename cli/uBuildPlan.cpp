@@ -38,6 +38,8 @@ void CheckProjectFile(const QString &path)
         throw EUsage{QStringLiteral("%1 is a folder, not a project file. ").arg(path) + asked};
     if (!info.exists())
         throw EUsage{QStringLiteral("The project file %1 does not exist.").arg(path)};
+    if (IsSpecialFile(path))
+        throw EUsage{QStringLiteral("%1 is a pipe or a device, not a project file.").arg(path)};
     if (IsImageFile(path) || HasPictureExtension(path))
         throw EUsage{QStringLiteral("%1 is a picture, not a project file. ").arg(path) + asked + QStringLiteral(" ...")};
 }
@@ -148,11 +150,19 @@ TBook BookOf(const TBuildRequest &request, const TProjectData &project)
 void CheckDestinationVersion(const TBuildRequest &request, const TBuildPlan &plan)
 {
     const TBook &book = plan.book;
+    // Replacing a pipe or a device would put a file in its place, /dev/null itself for root.
+    if (IsSpecialFile(book.destination))
+        throw EUsage{LangFormat(lang::lsDestinationNotAFile, {book.destination})};
     if (request.force || !QFileInfo(book.destination).isFile())
         return;
     const auto existing = ReadApkIdentity(book.destination);
+    // A project from elsewhere can name any file as its destination: only an app is replaced
+    // without being asked.
+    if (!existing)
+        throw EUsage{QStringLiteral("The destination %1 is a file but not an app (APK); the build would replace it. "
+                                    "Give another destination with -o, or --force to replace it anyway.").arg(book.destination)};
     const QString package = book.FullPackageName();
-    if (!existing || existing->package != package || existing->versionCode <= book.versionCode)
+    if (existing->package != package || existing->versionCode <= book.versionCode)
         return;
     throw EUsage{LangFormat(lang::lsDestinationNewer, {book.destination, existing->versionCode, package, book.versionCode}) +
                  QStringLiteral(" Give --version-code %1 or higher, another destination with -o, or --force to "
@@ -196,6 +206,8 @@ TBuildPlan MakePlan(const TBuildRequest &request)
         throw EUsage{IdentityCheckText(failing)};
     if (!request.versionCode && !request.projectFile.isEmpty())
         CheckStoredVersionCode(project.VersionCodeAsStored);
+    if (const QString tooMany = TooManyPictures(plan.pictures.size(), plan.book.thumbnails); !tooMany.isEmpty())
+        throw EUsage{tooMany};
     CheckPictures(plan);
     const QString keystore = !request.keystore.isEmpty()      ? request.keystore
                              : !project.keyStorePath.isEmpty() ? project.keyStorePath

@@ -81,7 +81,7 @@ int Build(const TBuildRequest &request, const TConsole &console)
     const TBuildPlan plan = MakePlan(request);
     for (const QString &note : plan.notes)
         console.note(note);
-    const TPasswords passwords = GetPasswords(request);
+    const TPasswords passwords = GetPasswords(request, console);
     TBuildResult result;
     if (ChecksKeyBesideBuild(request)) {
         TJob<TOutcome> keyCheck;

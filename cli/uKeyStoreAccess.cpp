@@ -22,9 +22,16 @@ constexpr int MinimumPasswordLength = 6;
 // A password file holds one line; a larger file is the wrong file.
 constexpr qint64 MaxPasswordFileSize = 64 * 1024;
 
-QString ReadPasswordFile(const QString &path)
+QString ReadPasswordFile(const QString &path, const TConsole &console)
 {
+    if (IsSpecialFile(path))
+        throw EAppError(QStringLiteral("The password file %1 is a pipe or a device, not a file.").arg(path));
     QFile file(path);
+    // As a key file is for a secure shell: a password that others can read is no secret.
+    if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        console.important(QStringLiteral("Warning: other users of this machine can read the password file %1. "
+                                         "Make it readable by you alone (chmod 600).")
+                              .arg(path));
     if (!file.open(QIODevice::ReadOnly))
         throw EAppError(QStringLiteral("The password file %1 cannot be read: %2.").arg(path, file.errorString()));
     const QString password = FirstLine(file.read(MaxPasswordFileSize));
@@ -33,10 +40,10 @@ QString ReadPasswordFile(const QString &path)
     return password;
 }
 
-QString StorePassword(const TBuildRequest &request)
+QString StorePassword(const TBuildRequest &request, const TConsole &console)
 {
     if (!request.storePasswordFile.isEmpty())
-        return ReadPasswordFile(request.storePasswordFile);
+        return ReadPasswordFile(request.storePasswordFile, console);
     QString password = qEnvironmentVariable(StorePasswordVariable);
     if (password.isEmpty()) {
         password = ReadSecretFromTerminal(QStringLiteral("Key store password: "));
@@ -62,17 +69,17 @@ QString FirstLine(const QByteArray &bytes)
     return QString::fromUtf8(line);
 }
 
-TPasswords GetPasswords(const TBuildRequest &request)
+TPasswords GetPasswords(const TBuildRequest &request, const TConsole &console)
 {
     TPasswords passwords;
-    passwords.store = StorePassword(request);
+    passwords.store = StorePassword(request, console);
     if (request.newKeystore) {
         if (passwords.store.size() < MinimumPasswordLength)
             throw EAppError(LangText(lang::lsPasswordTooShort));
         passwords.key = passwords.store; // the key tool gives a new store's key the store's password
         return passwords;
     }
-    passwords.key = !request.keyPasswordFile.isEmpty() ? ReadPasswordFile(request.keyPasswordFile)
+    passwords.key = !request.keyPasswordFile.isEmpty() ? ReadPasswordFile(request.keyPasswordFile, console)
                                                        : qEnvironmentVariable(KeyPasswordVariable);
     if (passwords.key.isEmpty())
         passwords.key = passwords.store;

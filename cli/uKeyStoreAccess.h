@@ -22,8 +22,9 @@ struct TPasswords {
 // The first line of a password file, without its line end; blanks are part of a password.
 QString FirstLine(const QByteArray &bytes);
 
-// From --storepass-file and --keypass-file, else the environment, else the terminal.
-TPasswords GetPasswords(const TBuildRequest &request);
+// From --storepass-file and --keypass-file, else the environment, else the terminal. A password
+// file that others may read is used, with a warning.
+TPasswords GetPasswords(const TBuildRequest &request, const TConsole &console);
 
 enum class TAliasHow { asked, onlyKey, namedAfterFile, notFound, several, none };
 struct TAliasChoice {

@@ -200,6 +200,12 @@ bool IsWebImageFile(const QString &path)
     return HasListedExtension(path, QLatin1String(".jpg|.gif|.png|.jpeg"));
 }
 
+bool IsSpecialFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
 // Merges the source into the destination at the top level; a sub-folder present on both sides
 // is replaced whole. Version-control folders are left behind; links to folders are not
 // followed, so a link loop cannot make the copy endless; pipes, sockets, devices and broken

@@ -21,6 +21,9 @@ QString StripFileNameChars(const QString &text);
 bool IsValidPathText(const QString &text);
 bool IsImageFile(const QString &path);
 bool IsWebImageFile(const QString &path);
+// Something other than a regular file or a folder is there (a pipe, a device, a socket): opening
+// it may wait for ever or read without end, so every input is looked at with this first.
+bool IsSpecialFile(const QString &path);
 
 // Folder trees.
 bool CopyFolder(const QString &source, const QString &destination);

@@ -158,6 +158,12 @@ const std::vector<TLangUse> &LangUses()
         {lsWizardPicturesUnusable, "s", luFormatted, "publish wizard: pictures or icon missing or unreadable"},
         {lsBookMade, "ssd", luFormatted, "publish wizard, last page: the file, its size and its pictures"},
         {lsBookTooLargeForStore, "", luMessage, "publish wizard, last page: a book over 100 MB"},
+        {lsTooManyPictures, "ddd", luFormatted, "build: more pictures than an app package holds files"},
+        {lsDestinationNotAFile, "s", luFormatted, "build: the destination is a pipe or a device"},
+        {lsNameHiddenCharacters, "", luMessage, "identity checks: controls or direction marks in the app name"},
+        {lsVersionNameHiddenCharacters, "", luMessage, "identity checks: controls in the version name, or too long"},
+        {lsNameTooLong, "", luMessage, "identity checks: app name too long"},
+        {lsDestinationNameTooLong, "", luMessage, "identity checks: destination file name too long"},
     };
     return uses;
 }

@@ -148,6 +148,12 @@ constexpr int lsBuildDiskFull = 196;           // %s folder
 constexpr int lsPictureCutShort = 197;         // %s picture
 constexpr int lsVersionCodeOutOfRange = 198;   // %s the value given, %d the highest
 constexpr int lsBookHasNoPictures = 199;
+constexpr int lsTooManyPictures = 210;         // %d pictures, %d the most without thumbnails, %d with
+constexpr int lsDestinationNotAFile = 211;     // %s destination
+constexpr int lsNameHiddenCharacters = 212;
+constexpr int lsVersionNameHiddenCharacters = 213;
+constexpr int lsNameTooLong = 214;
+constexpr int lsDestinationNameTooLong = 215;
 
 // App bundles.
 constexpr int lsBundleNotMade = 200;           // %s the built APK, %s what went wrong

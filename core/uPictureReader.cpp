@@ -1,6 +1,7 @@
 #include "uPictureReader.h"
 
 #include "AppErrors.h"
+#include "AppUtils.h"
 #include "uLangIds.h"
 
 #include <QFile>
@@ -42,6 +43,10 @@ bool OverCeiling(QSize size) { return qint64(size.width()) * size.height() > Max
 TPictureReader::TPictureReader(const QString &path) : fPath(path)
 {
     RaiseAllocationLimit();
+    // Asking a decoder opens the file, which for a pipe waits until someone writes to it.
+    fSpecial = IsSpecialFile(path);
+    if (fSpecial)
+        return;
     fReader.setFileName(path);
     fReader.setAutoTransform(true);
     fCanRead = fReader.canRead();
@@ -68,6 +73,8 @@ void TPictureReader::CheckReadable() const
         throw EAppError(LangFormat(lang::lsBuildFileMissing, {fPath}));
     if (info.isDir())
         RaiseNotAPicture(fPath, QStringLiteral("it is a folder"));
+    if (fSpecial)
+        RaiseNotAPicture(fPath, QStringLiteral("it is a pipe or a device, not a file"));
     if (info.size() == 0)
         RaiseNotAPicture(fPath, QStringLiteral("the file is empty"));
     if (!fCanRead) {

@@ -48,6 +48,7 @@ private:
 
     QString fPath;
     QImageReader fReader;
+    bool fSpecial = false; // a pipe or a device, never opened
     bool fCanRead = false;
     bool fTurned = false;
     QSize fSize;

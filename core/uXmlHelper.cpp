@@ -1,6 +1,7 @@
 #include "uXmlHelper.h"
 
 #include "AppErrors.h"
+#include "AppUtils.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -25,6 +26,57 @@ QString WithoutCdataMarkers(QString value)
     return value;
 }
 
+// Our files nest three levels deep, give an element at most a few attributes, and hold no
+// more elements than an app package holds entries. A parser takes time that grows faster than
+// the file with deep nesting or many attributes on one element, so a file past these bounds is
+// refused by one linear pass before any tree is built.
+constexpr int MaxDepth = 8;
+constexpr int MaxAttributes = 8;
+constexpr qint64 MaxElements = 66000;
+
+// The first bound the document passes, or an empty text. Only tags are looked at: text,
+// comments, CDATA sections, processing instructions and declarations are passed over.
+QString ShapeProblem(const QByteArray &xml)
+{
+    qint64 elements = 0;
+    int depth = 0;
+    for (qsizetype at = xml.indexOf('<'); at >= 0 && at + 1 < xml.size(); at = xml.indexOf('<', at + 1)) {
+        const char next = xml[at + 1];
+        if (next == '?' || next == '!') {
+            const char *closing = xml.mid(at, 9) == "<![CDATA[" ? "]]>" : xml.mid(at, 4) == "<!--" ? "-->" : ">";
+            const qsizetype end = xml.indexOf(closing, at + 2);
+            if (end < 0)
+                return {};
+            at = end;
+            continue;
+        }
+        if (next == '/') {
+            --depth;
+            continue;
+        }
+        int attributes = 0;
+        char quote = 0;
+        qsizetype end = at + 1;
+        for (; end < xml.size() && (quote || xml[end] != '>'); ++end) {
+            if (quote) {
+                quote = xml[end] == quote ? 0 : quote;
+            } else if (xml[end] == '"' || xml[end] == '\'') {
+                quote = xml[end];
+            } else if (xml[end] == '=') {
+                ++attributes;
+            }
+        }
+        if (attributes > MaxAttributes)
+            return QStringLiteral("an element with more than %1 attributes").arg(MaxAttributes);
+        if (++elements > MaxElements)
+            return QStringLiteral("more than %1 elements, more than an app package can hold").arg(MaxElements);
+        if (end < xml.size() && xml[end - 1] != '/' && ++depth > MaxDepth)
+            return QStringLiteral("elements nested more than %1 levels deep").arg(MaxDepth);
+        at = end;
+    }
+    return {};
+}
+
 } // namespace
 
 TXmlHelper::TXmlHelper(const QString &filePath, TXmlOpenMode mode) : fFilePath(filePath), fMode(mode)
@@ -34,13 +86,18 @@ TXmlHelper::TXmlHelper(const QString &filePath, TXmlOpenMode mode) : fFilePath(f
             QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
         return;
     }
+    if (IsSpecialFile(filePath))
+        throw EAppError(QStringLiteral("Cannot open the file \"%1\": it is a pipe or a device, not a file.").arg(filePath));
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         throw EAppError(QStringLiteral("Cannot open the file \"%1\": %2").arg(filePath, file.errorString()));
+    const QByteArray content = file.readAll();
+    if (const QString problem = ShapeProblem(content); !problem.isEmpty())
+        throw EAppError(QStringLiteral("The file \"%1\" is not a Tessaly file: it has %2.").arg(filePath, problem));
     QString message;
     int line = 0;
     int column = 0;
-    if (!fXmlDoc.setContent(file.readAll(), &message, &line, &column))
+    if (!fXmlDoc.setContent(content, &message, &line, &column))
         throw EAppError(QStringLiteral("The file \"%1\" is not valid XML (line %2, column %3: %4).")
                             .arg(filePath)
                             .arg(line)

@@ -3,6 +3,7 @@
 #include "AppErrors.h"
 #include "AppUtils.h"
 #include "uLangIds.h"
+#include "uPictureReader.h"
 #include "uProjectFile.h"
 
 #include <QDir>
@@ -12,7 +13,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <zip.h>
 
 namespace {
@@ -102,6 +105,29 @@ EAppError TooLarge(const QString &archivePath, qint64 maxSize)
     return EAppError(LangFormat(lang::lsArchiveTooLarge, {archivePath, (maxSize + (qint64(1) << 30) - 1) >> 30}));
 }
 
+// An import leaves this much of its disk free, whatever the archive's headers claim.
+constexpr qint64 FreeSpaceMargin = qint64(64) << 20;
+
+// What an unpack into `folder` may write: the cap, or less when the disk has less room. The
+// refusal it raises when passed.
+struct TUnpackBound {
+    qint64 bytes;
+    EAppError refusal;
+};
+
+TUnpackBound UnpackBound(const QString &archivePath, const QString &folder, qint64 maxSize)
+{
+    QString existing = folder; // the folder may not be made yet; its disk is its nearest ancestor's
+    while (!QFileInfo::exists(existing) && existing != QFileInfo(existing).absolutePath())
+        existing = QFileInfo(existing).absolutePath();
+    const QStorageInfo disk(existing);
+    const qint64 room = disk.isValid() ? disk.bytesAvailable() - FreeSpaceMargin : maxSize;
+    if (room >= maxSize)
+        return {maxSize, TooLarge(archivePath, maxSize)};
+    return {std::max<qint64>(room, 0), EAppError(LangFormat(lang::lsArchiveUnpackFailed,
+                                                              {folder, QStringLiteral("there is not enough free disk space")}))};
+}
+
 struct TEntryPlan {
     zip_uint64_t index;
     QString target; // absolute path inside the unpack folder
@@ -125,7 +151,7 @@ QString RelativeEntryPath(QString name, bool &outside)
     return outside ? QString() : parts.join(QLatin1Char('/'));
 }
 
-std::vector<TEntryPlan> PlanUnpack(zip_t *zip, const QString &archivePath, const QDir &folder, qint64 maxSize)
+std::vector<TEntryPlan> PlanUnpack(zip_t *zip, const QString &archivePath, const QDir &folder, const TUnpackBound &bound)
 {
     std::vector<TEntryPlan> plan;
     qint64 total = 0;
@@ -145,8 +171,8 @@ std::vector<TEntryPlan> PlanUnpack(zip_t *zip, const QString &archivePath, const
         zip_stat_t info;
         if (zip_stat_index(zip, i, 0, &info) == 0 && (info.valid & ZIP_STAT_SIZE))
             total += qint64(info.size);
-        if (total > maxSize)
-            throw TooLarge(archivePath, maxSize);
+        if (total > bound.bytes)
+            throw bound.refusal;
         const bool isFolder = name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')) || type == UnixFolder;
         if (!relative.isEmpty())
             plan.push_back({i, folder.absoluteFilePath(relative), isFolder});
@@ -157,7 +183,7 @@ std::vector<TEntryPlan> PlanUnpack(zip_t *zip, const QString &archivePath, const
 // `budget`: the bytes still allowed; counted as written too, as an entry may hold more than
 // its header says.
 void UnpackEntry(zip_t *zip, const TEntryPlan &entry, const QString &archivePath, const QString &canonicalFolder,
-                 qint64 &budget, qint64 maxSize)
+                 qint64 &budget, const TUnpackBound &bound)
 {
     const auto entryName = [&] { return QString::fromUtf8(zip_get_name(zip, entry.index, ZIP_FL_ENC_GUESS)); };
     const QString parent = entry.folder ? entry.target : QFileInfo(entry.target).absolutePath();
@@ -191,15 +217,16 @@ void UnpackEntry(zip_t *zip, const TEntryPlan &entry, const QString &archivePath
     if (!readError.isEmpty())
         throw EAppError(LangFormat(lang::lsArchiveDamaged, {archivePath, readError}));
     if (budget < 0)
-        throw TooLarge(archivePath, maxSize);
+        throw bound.refusal;
     if (!ok || !out.commit())
         throw writeFailed(out.errorString());
 }
 
 } // namespace
 
-void ExportProjectArchive(const QString &archivePath, const QString &projectFile)
+QStringList ExportProjectArchive(const QString &archivePath, const QString &projectFile)
 {
+    QStringList leftOut;
     TProjectData project = ReadProjectFile(projectFile);
     const QString projectName = QFileInfo(projectFile).fileName();
     QSet<QString> taken{projectName.toCaseFolded()};
@@ -207,8 +234,12 @@ void ExportProjectArchive(const QString &archivePath, const QString &projectFile
     QList<std::pair<QString, QString>> pictures;  // path and entry name, in project order
     for (QString &stored : project.images) {
         const QFileInfo picture(ResolveProjectPicture(projectFile, stored));
-        if (!picture.isFile())
+        // Only what the reader takes for a picture goes in: a project file names any file it
+        // likes, and a key or a document must not travel with a book.
+        if (!picture.isFile() || !TPictureReader(picture.absoluteFilePath()).canRead()) {
+            leftOut << stored;
             continue;
+        }
         const QString path = picture.absoluteFilePath();
         if (!entryOf.contains(path)) {
             entryOf.insert(path, UniqueName(picture.fileName(), taken));
@@ -227,6 +258,21 @@ void ExportProjectArchive(const QString &archivePath, const QString &projectFile
     for (const auto &[path, entryName] : pictures)
         AddFile(zip, archivePath, path, entryName);
     zip.commit(archivePath);
+    leftOut.removeDuplicates();
+    return leftOut;
+}
+
+QStringList PicturesOutsideFolder(const QString &projectFile, const QStringList &storedPictures)
+{
+    const QString folder = QFileInfo(QFileInfo(projectFile).absolutePath()).canonicalFilePath() + QLatin1Char('/');
+    QStringList outside;
+    for (const QString &stored : storedPictures) {
+        const QFileInfo picture(ResolveProjectPicture(projectFile, stored));
+        const QString path = picture.exists() ? picture.canonicalFilePath() : QDir::cleanPath(picture.absoluteFilePath());
+        if (!path.startsWith(folder))
+            outside << stored;
+    }
+    return outside;
 }
 
 void UnpackProjectArchive(const QString &archivePath, const QString &folder, qint64 maxSize)
@@ -236,13 +282,14 @@ void UnpackProjectArchive(const QString &archivePath, const QString &folder, qin
         throw EAppError(LangFormat(lang::lsArchiveUnpackFailed, {folder, QStringLiteral("no folder given")}));
     TZipHandle zip(archivePath, ZIP_RDONLY | ZIP_CHECKCONS, lang::lsArchiveDamaged);
     const QDir root(QDir(folder).absolutePath());
-    const std::vector<TEntryPlan> plan = PlanUnpack(zip.get(), archivePath, root, maxSize);
+    const TUnpackBound bound = UnpackBound(archivePath, root.absolutePath(), maxSize);
+    const std::vector<TEntryPlan> plan = PlanUnpack(zip.get(), archivePath, root, bound);
     if (!QDir().mkpath(root.absolutePath()))
         throw EAppError(LangFormat(lang::lsArchiveUnpackFailed, {root.absolutePath(), NoFolderMade}));
     const QString canonicalFolder = QFileInfo(root.absolutePath()).canonicalFilePath();
-    qint64 budget = maxSize;
+    qint64 budget = bound.bytes;
     for (const TEntryPlan &entry : plan)
-        UnpackEntry(zip.get(), entry, archivePath, canonicalFolder, budget, maxSize);
+        UnpackEntry(zip.get(), entry, archivePath, canonicalFolder, budget, bound);
 }
 
 QString FindProjectFile(const QString &folder)

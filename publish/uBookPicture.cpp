@@ -47,23 +47,37 @@ QImage Scaled(const QImage &picture, QSize size)
     return picture.format() == QImage::Format_Grayscale8 ? scaled.convertToFormat(QImage::Format_Grayscale8) : scaled;
 }
 
+// The photo decoded at the smallest fast scale at least `atLeast` large; raises string 115 in
+// the decoder's words when its coded data is damaged, which a phone would show as grey or
+// smeared blocks. Null when the decoder here does not take the photo.
+QImage CheckedJpeg(const QString &source, const QByteArray &jpeg, QSize atLeast)
+{
+    QString damage;
+    QImage picture = DecodeJpeg(jpeg, atLeast, &damage);
+    if (!damage.isEmpty())
+        throw EAppError(LangFormat(lang::lsBuildNotAPicture, {source, QStringLiteral("its picture data is damaged (%1)").arg(damage)}));
+    return picture;
+}
+
 struct TKeptJpeg {
     QByteArray bytes;
-    QImage picture; // the pixels, when they were decoded on the way
+    QImage picture; // the pixels upright, at least as large as a thumbnail's source
 };
 
 // The photo as a JPEG for the book: its own coded data when it fits, else decoded at a reduced
 // scale, made smaller and encoded at its own quality. Nothing when it is better written as PNG.
-std::optional<TKeptJpeg> KeptJpeg(const QByteArray &jpeg, int maxSide)
+// Either way it is decoded once, at the smallest scale that serves, before it is taken.
+std::optional<TKeptJpeg> KeptJpeg(const QString &source, const QByteArray &jpeg, int maxSide)
 {
     const QSize size = JpegUprightSize(jpeg);
     const QSize target = FittedSize(size, maxSide);
     if (target == size) {
-        std::optional<QByteArray> kept = LosslessUprightJpeg(jpeg);
-        return kept ? std::optional(TKeptJpeg{*kept, {}}) : std::nullopt;
+        const QImage checked = CheckedJpeg(source, jpeg, ThumbnailSource);
+        std::optional<QByteArray> kept = checked.isNull() ? std::nullopt : LosslessUprightJpeg(jpeg);
+        return kept ? std::optional(TKeptJpeg{*kept, checked}) : std::nullopt;
     }
     const std::optional<TJpegLayout> layout = ReadJpegLayout(jpeg);
-    const QImage picture = Scaled(DecodeJpeg(jpeg, target), target);
+    const QImage picture = Scaled(CheckedJpeg(source, jpeg, target), target);
     if (!layout || picture.isNull())
         return std::nullopt;
     const int quality = std::clamp(EstimateJpegQuality(layout->lumaTableSum), LowestQuality, HighestQuality);
@@ -98,7 +112,7 @@ TBookPicture MakeBookPicture(const QString &source, int index, const QString &wo
 {
     const TPictureReader header(source);
     QByteArray bytes;
-    if (header.canRead() && (options.keepJpeg || options.maxSide > 0)) {
+    if (header.canRead() && (options.keepJpeg || options.maxSide > 0 || StartsAsJpeg(source))) {
         header.CheckReadable();
         bytes = ReadBytes(source);
     }
@@ -106,16 +120,18 @@ TBookPicture MakeBookPicture(const QString &source, int index, const QString &wo
     RefuseCutShortJpeg(source, bytes);
     TBookPicture result;
     if (jpeg && options.keepJpeg) {
-        if (const std::optional<TKeptJpeg> kept = KeptJpeg(bytes, options.maxSide)) {
+        if (const std::optional<TKeptJpeg> kept = KeptJpeg(source, bytes, options.maxSide)) {
             result.name = PictureName(index, "jpg");
             result.bytes = kept->bytes;
             if (options.thumbnail)
-                result.thumbnail = Thumbnail(kept->picture.isNull() ? DecodeJpeg(kept->bytes, ThumbnailSource) : kept->picture, source);
+                result.thumbnail = Thumbnail(kept->picture, source);
             return result;
         }
     }
+    // A JPEG is decoded here rather than by Qt, which takes damaged data without a word and
+    // misses the EXIF orientation behind an XMP segment.
     const QSize target = FittedSize(header.size(), options.maxSide);
-    QImage picture = jpeg && target != header.size() ? DecodeJpeg(bytes, target) : QImage();
+    QImage picture = jpeg && target.isValid() ? CheckedJpeg(source, bytes, target) : QImage();
     if (picture.isNull())
         picture = ReadPicture(source);
     picture = Scaled(picture, FittedSize(picture.size(), options.maxSide));

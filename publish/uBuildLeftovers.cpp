@@ -4,11 +4,16 @@
 #include "AppUtils.h"
 #include "uLangIds.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
+#include <cerrno>
+#include <limits>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -66,6 +71,39 @@ bool OtherBuildRunning(const QString &workFolder, const QString &ownStaging)
     return false;
 }
 
+// This machine's name as one word of a file name.
+QString MachineWord()
+{
+    static const QString word = [] {
+        QString host = QSysInfo::machineHostName();
+        host.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]")), QStringLiteral("-"));
+        return host.isEmpty() ? QStringLiteral("machine") : host;
+    }();
+    return word;
+}
+
+bool ProcessRuns(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+#else
+    Q_UNUSED(pid);
+    return true;
+#endif
+}
+
+// Whether a hidden archive beside a destination is a dead build's. Its name carries the
+// machine and the process that write it, since two builds of one user may keep their locks
+// in different work folders, or on different machines sharing the folder: only a build of
+// this machine whose process is gone is dead. Names without them come from older versions,
+// whose locks are in the work folder.
+bool HiddenArchiveIsDead(const QRegularExpressionMatch &match, const QString &workFolder)
+{
+    if (match.captured(3).isEmpty())
+        return !BuildIsRunning(workFolder, match.captured(1));
+    return match.captured(2) == MachineWord() && !ProcessRuns(match.captured(3).toLongLong());
+}
+
 } // namespace
 
 TStagingClaim::TStagingClaim(const QString &stagingFolder)
@@ -98,7 +136,8 @@ QString IntermediateArchivePath(const QString &destination, const QString &workF
     const QFileInfo file(destination);
     if (SameDisk(file.absolutePath(), workFolder))
         return QDir(workFolder).absoluteFilePath(stagingName + BuildingSuffix);
-    return file.absolutePath() + QStringLiteral("/.") + file.fileName() + QLatin1Char('.') + stagingName + BuildingSuffix;
+    return file.absolutePath() + QStringLiteral("/.") + file.fileName() + QLatin1Char('.') + stagingName + QLatin1Char('.') +
+           MachineWord() + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid()) + BuildingSuffix;
 }
 
 QStringList RemoveDeadBuildLeftovers(const QString &workFolder, const QString &destination, const QString &ownStaging)
@@ -111,13 +150,13 @@ QStringList RemoveDeadBuildLeftovers(const QString &workFolder, const QString &d
     // Beside the destination first: their owners are told by the work folder's locks.
     const QFileInfo target(destination);
     const QString name = target.fileName();
-    const QRegularExpression building(QStringLiteral("^\\.%1\\.(.+)%2(\\.ready)?$")
+    const QRegularExpression building(QStringLiteral("^\\.%1\\.([A-Za-z]+[1-8]{10})(?:\\.([A-Za-z0-9-]+)\\.([0-9]+))?%2(\\.ready)?$")
                                           .arg(QRegularExpression::escape(name), QRegularExpression::escape(BuildingSuffix)));
     const QFileInfoList beside = target.absoluteDir().entryInfoList(
         {QStringLiteral(".") + name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : beside) {
         const QRegularExpressionMatch match = building.match(entry.fileName());
-        if (match.hasMatch() && match.captured(1) != ownStaging && !BuildIsRunning(workFolder, match.captured(1)))
+        if (match.hasMatch() && match.captured(1) != ownStaging && HiddenArchiveIsDead(match, workFolder))
             remove(entry);
     }
     // The aligner's copies carry no build's name: they are leftovers once no other build runs.

@@ -31,5 +31,6 @@ QStringList RemoveDeadBuildLeftovers(const QString &workFolder, const QString &d
 
 // Where a build makes its archive before it moves into place: in the work folder when that lies
 // on the destination's disk, so that a killed build leaves nothing among the user's files;
-// otherwise hidden beside the destination, so that the move stays one rename.
+// otherwise hidden beside the destination, so that the move stays one rename; that name carries
+// this machine's name and this process's id.
 QString IntermediateArchivePath(const QString &destination, const QString &workFolder, const QString &stagingName);

@@ -119,6 +119,10 @@ std::optional<QByteArray> LosslessUprightJpeg(const QByteArray &jpeg)
         return std::nullopt;
     if (layout->orientation == 1)
         return layout->stripped;
+    // A side shorter than one block row has no whole block to keep once its partial one is
+    // trimmed: the turn would stay half done.
+    if (layout->width < layout->block.width() || layout->height < layout->block.height())
+        return std::nullopt;
     const TTurboHandle transformer(tjInitTransform());
     tjtransform transform{};
     transform.op = TransformFor(layout->orientation);
@@ -136,7 +140,7 @@ std::optional<QByteArray> LosslessUprightJpeg(const QByteArray &jpeg)
     return fitted.isEmpty() ? std::nullopt : std::optional(fitted);
 }
 
-QImage DecodeJpeg(const QByteArray &jpeg, QSize atLeast)
+QImage DecodeJpeg(const QByteArray &jpeg, QSize atLeast, QString *damage)
 {
     const std::optional<TJpegLayout> layout = ReadJpegLayout(jpeg);
     if (!layout || !layout->plain || layout->components == 4)
@@ -149,9 +153,14 @@ QImage DecodeJpeg(const QByteArray &jpeg, QSize atLeast)
     if (image.isNull())
         return {};
     const TTurboHandle decoder(tjInitDecompress());
+    // What reaches the decoder holds only what decoding needs, so any warning is about the coded
+    // data itself: codes no table holds, a segment ending early, restarts out of turn.
     const int result = tjDecompress2(decoder.handle, Bytes(layout->stripped), static_cast<unsigned long>(layout->stripped.size()),
-                                     image.bits(), width, int(image.bytesPerLine()), height, grey ? TJPF_GRAY : TJPF_BGRX, 0);
-    if (Failed(result, decoder.handle))
+                                     image.bits(), width, int(image.bytesPerLine()), height, grey ? TJPF_GRAY : TJPF_BGRX,
+                                     damage ? TJFLAG_STOPONWARNING : 0);
+    if (result != 0 && damage)
+        *damage = QString::fromLocal8Bit(tjGetErrorStr2(decoder.handle));
+    if (result != 0 && (damage || Failed(result, decoder.handle)))
         return {};
     return Upright(image, layout->orientation);
 }

@@ -6,20 +6,24 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QString>
 #include <optional>
 
 // The photo upright and without metadata, not one pixel decoded and encoded again: its coded
 // data as it is when it needs no turning, else its blocks turned as its EXIF orientation
 // says. A side that is no whole number of blocks cannot turn onto the far edge exactly; those
 // edge blocks (at most 15 pixels) are trimmed. Nothing when the photo is better written as
-// PNG: CMYK, arithmetic or 12-bit coding, the lossless process, or no complete JPEG.
+// PNG: CMYK, arithmetic or 12-bit coding, the lossless process, no complete JPEG, or a turned
+// photo with a side shorter than one block, which trimming would leave half turned.
 std::optional<QByteArray> LosslessUprightJpeg(const QByteArray &jpeg);
 
 // The photo upright (its EXIF orientation applied), decoded at the smallest of the decoder's
 // fast scales (1/8, 1/4, 1/2, 1) at which it is at least `atLeast` large; RGB32, or
 // Grayscale8 for a grey photo. Null when the decoder here does not take it (CMYK, arithmetic
 // or 12-bit coding, the lossless process, damaged data): the caller reads it another way.
-QImage DecodeJpeg(const QByteArray &jpeg, QSize atLeast = {});
+// With `damage` the decoder's first complaint about the coded data (which it would otherwise
+// paper over with grey or smeared blocks) ends the decoding and is set there, in its words.
+QImage DecodeJpeg(const QByteArray &jpeg, QSize atLeast = {}, QString *damage = nullptr);
 
 // Encodes a picture as a baseline JPEG at `quality` with the chroma subsampling of a photo
 // (4:2:0), or as grey; Huffman tables fitted to the picture. Empty when encoding fails.

@@ -1,5 +1,7 @@
 #include "uJpegFile.h"
 
+#include "uJpegEntropy.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -7,7 +9,11 @@
 namespace {
 
 constexpr quint8 SOI = 0xD8, EOI = 0xD9, SOS = 0xDA, DQT = 0xDB, DNL = 0xDC, DRI = 0xDD, EXP = 0xDF;
-constexpr quint8 DHT = 0xC4, JPG = 0xC8, DAC = 0xCC, APP0 = 0xE0, APP1 = 0xE1, APP14 = 0xEE, COM = 0xFE;
+constexpr quint8 DHT = 0xC4, JPG = 0xC8, DAC = 0xCC, APP0 = 0xE0, APP1 = 0xE1, APP14 = 0xEE, COM = 0xFE, TEM = 0x01;
+
+// An Adobe segment tells a decoder how the colour channels are coded in its first 12 bytes
+// ("Adobe", a version, two flag words, the transform); anything after them is no decoder's.
+constexpr int AdobeLength = 12;
 
 bool IsFrame(quint8 marker) { return marker >= 0xC0 && marker <= 0xCF && marker != DHT && marker != JPG && marker != DAC; }
 bool IsRestart(quint8 marker) { return marker >= 0xD0 && marker <= 0xD7; }
@@ -60,6 +66,19 @@ qint64 FirstTableSum(const QByteArray &payload)
     return sum;
 }
 
+// The pixels of one MCU: 8 x 8 for a single channel, else 8 times the largest sampling factors.
+QSize BlockSize(const TJpegCoding &coding)
+{
+    if (coding.components.size() == 1)
+        return {8, 8};
+    int h = 1, v = 1;
+    for (const TJpegComponent &c : coding.components) {
+        h = std::max(h, c.h);
+        v = std::max(v, c.v);
+    }
+    return {8 * h, 8 * v};
+}
+
 class TJpegReader {
 public:
     explicit TJpegReader(const QByteArray &jpeg) : fJpeg(jpeg) {}
@@ -82,6 +101,10 @@ public:
                 fCutShort = true;
                 return std::nullopt;
             }
+            if (IsRestart(quint8(marker)) || marker == TEM) { // no segment; decoders pass over them
+                at += 2;
+                continue;
+            }
             if (marker == EOI) {
                 fLayout.stripped.append("\xFF\xD9", 2);
                 return fLayout.width > 0 && fSawScan ? std::optional(fLayout) : std::nullopt;
@@ -97,7 +120,7 @@ public:
             const qsizetype next = at + 2 + length;
             if (!take(quint8(marker), payload, fJpeg.mid(at, 2 + length)))
                 return std::nullopt;
-            at = marker == SOS ? scanEnd(next) : next;
+            at = marker == SOS ? scan(next, payload) : next;
             if (at < 0) {
                 fCutShort = true;
                 return std::nullopt;
@@ -122,8 +145,8 @@ private:
             }
             return true;
         }
-        if (marker == APP14 && payload.startsWith("Adobe")) { // tells how the colour channels are coded
-            fLayout.stripped += segment;
+        if (marker == APP14 && payload.startsWith("Adobe") && payload.size() >= AdobeLength) {
+            fLayout.stripped += segment.left(2) + QByteArray::fromHex("000E") + payload.left(AdobeLength);
             return true;
         }
         if ((marker >= APP0 && marker <= 0xEF) || marker == COM)
@@ -136,16 +159,36 @@ private:
             fLayout.components = quint8(payload[5]);
             fLayout.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
             fLayout.plain = quint8(payload[0]) == 8 && marker <= 0xC2;
+            fSequentialHuffman = fCoding.TakeFrame(payload) && marker <= 0xC1;
+            fLayout.block = BlockSize(fCoding);
         } else if (marker == DQT) {
             if (fLayout.lumaTableSum == 0)
                 fLayout.lumaTableSum = FirstTableSum(payload);
         } else if (marker == SOS) {
             fSawScan = true;
-        } else if (marker != DHT && marker != DAC && marker != DRI && marker != DNL && marker != EXP) {
+        } else if (marker == DHT) {
+            fCoding.TakeHuffmanTables(payload);
+        } else if (marker == DRI) {
+            fCoding.restartInterval = payload.size() >= 2 ? qFromBigEndian<quint16>(payload.constData()) : 0;
+        } else if (marker != DAC && marker != DNL && marker != EXP) {
             return false;
         }
         fLayout.stripped += segment;
         return true;
+    }
+
+    // Copies a scan's coded data up to the end of its last code where the codes can be walked,
+    // else up to the marker after it; returns where that marker starts, -1 when the file ends
+    // first.
+    qsizetype scan(qsizetype from, const QByteArray &sos)
+    {
+        if (fSequentialHuffman) {
+            if (std::optional<TWalkedScan> walked = WalkSequentialScan(fJpeg, from, sos, fCoding)) {
+                fLayout.stripped += walked->data;
+                return walked->next;
+            }
+        }
+        return scanEnd(from);
     }
 
     // Copies a scan's coded data; returns where the marker after it starts, -1 when the file
@@ -172,6 +215,8 @@ private:
 
     const QByteArray &fJpeg;
     TJpegLayout fLayout;
+    TJpegCoding fCoding;
+    bool fSequentialHuffman = false;
     bool fSawExif = false;
     bool fSawScan = false;
     bool fCutShort = false;

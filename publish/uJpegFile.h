@@ -6,6 +6,7 @@
 // whatever a camera appends after the picture).
 
 #include <QByteArray>
+#include <QSize>
 #include <optional>
 
 struct TJpegLayout {
@@ -16,6 +17,7 @@ struct TJpegLayout {
     bool plain = true;       // 8-bit samples, Huffman coding, not the lossless process
     int orientation = 1;     // EXIF orientation 1 to 8; 1 when absent or invalid
     qint64 lumaTableSum = 0; // the sum of the first quantisation table's values; 0 when absent
+    QSize block{8, 8};       // the pixels of one coded block row and column (the MCU)
     QByteArray stripped;     // the picture with only what decoding needs, ending at its EOI
 };
 
@@ -23,7 +25,9 @@ struct TJpegLayout {
 bool StartsAsJpeg(const QByteArray &bytes);
 
 // Reads the markers of `jpeg`; nothing when it is no complete JPEG (not a JPEG, cut short
-// before its end marker, or holding a marker out of place).
+// before its end marker, or holding a marker out of place). What a decoder passes over is left
+// out of `stripped`: restart and TEM markers outside a scan, an Adobe segment's bytes after its
+// fields, and anything between a sequential scan's last code and the marker after it.
 std::optional<TJpegLayout> ReadJpegLayout(const QByteArray &jpeg);
 
 // Whether the file ends before its picture does: a copy or download cut short, which a decoder

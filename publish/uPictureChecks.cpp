@@ -1,5 +1,6 @@
 #include "uPictureChecks.h"
 
+#include "AppUtils.h"
 #include "uJpegFile.h"
 #include "uPictureReader.h"
 
@@ -43,6 +44,8 @@ QString PictureProblem(const QString &path)
         return QStringLiteral("not found");
     if (info.isDir())
         return QStringLiteral("a folder, not a picture");
+    if (IsSpecialFile(path))
+        return QStringLiteral("a pipe or a device, not a picture file");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("cannot be read (%1)").arg(file.errorString());

@@ -172,21 +172,21 @@ void TPublish::Build(const QString &staging)
     QDir().mkpath(QFileInfo(fInput.book.destination).absolutePath());
     const QFileInfo stagingFolder(QDir::cleanPath(staging));
     fIntermediate = IntermediateArchivePath(fInput.book.destination, stagingFolder.absolutePath(), stagingFolder.fileName());
-    const QString ready = fIntermediate + QStringLiteral(".ready");
+    TGoAhead ready;
     std::stop_source abandon; // ends the tools when the build ends early
     const std::stop_callback forward(fStop, [&] { abandon.request_stop(); });
     std::future<void> signing = std::async(std::launch::async, [&, stop = abandon.get_token()] {
-        SignPackage(fIntermediate, ready, stop);
+        SignPackage(fIntermediate, ready.input(), stop);
     });
     std::future<void> manifest = std::async(std::launch::async, [&] {
         UpdateManifest(FappResource->getRootPath(), staging);
     });
     const auto settle = qScopeGuard([&] {
+        ready.drop();
         abandon.request_stop();
         for (std::future<void> *tool : {&manifest, &signing})
             if (tool->valid())
                 tool->wait();
-        QFile::remove(ready);
     });
     PublishMessage(LangText(lang::lsProgressAddingContent));
     {
@@ -202,10 +202,7 @@ void TPublish::Build(const QString &staging)
         AddFolderTree(archive, staging, false);
         archive.finish();
     }
-    QFile readyFile(ready);
-    if (!readyFile.open(QIODevice::WriteOnly))
-        throw EAppError(LangFormat(lang::lsBuildWriteFailed, {QFileInfo(ready).absolutePath(), readyFile.errorString()}));
-    readyFile.close();
+    ready.give();
     PublishMessage(LangFormat(lang::lsProgressSigning, {fInput.key.storePath}));
     PublishMessage(LangText(lang::lsProgressSigningWait));
     signing.get();
@@ -219,6 +216,10 @@ void TPublish::CheckValues() const
         throw EAppError(LangFormat(lang::lsVersionCodeOutOfRange, {QString::number(code), MaxVersionCode}));
     if (fInput.pictures.isEmpty())
         throw EAppError(LangText(lang::lsBookHasNoPictures));
+    if (const QString tooMany = TooManyPictures(fInput.pictures.size(), fInput.book.thumbnails); !tooMany.isEmpty())
+        throw EAppError(tooMany);
+    if (IsSpecialFile(fInput.book.destination))
+        throw EAppError(LangFormat(lang::lsDestinationNotAFile, {fInput.book.destination}));
 }
 
 // The version code goes into a private copy of the template's manifest, one per build, so that
@@ -269,10 +270,10 @@ void TPublish::UpdateManifest(const QString &templateFolder, const QString &stag
         throw EAppError(LangText(lang::lsManifestToolFailed), output);
 }
 
-void TPublish::SignPackage(const QString &archive, const QString &ready, std::stop_token stop) const
+void TPublish::SignPackage(const QString &archive, const QString &readyInput, std::stop_token stop) const
 {
     TJarSigner signer;
     signer.setStopToken(std::move(stop));
-    signer.setReadyFile(ready);
+    signer.setReadyInput(readyInput);
     signer.signApkFile(fInput.key, archive, fInput.book.destination);
 }

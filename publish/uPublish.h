@@ -68,8 +68,8 @@ private:
     void Build(const QString &staging);
     QString PrepareManifest(const QString &templateFolder, const QString &stagingFolder) const;
     void UpdateManifest(const QString &templateFolder, const QString &stagingFolder) const;
-    // Signs once `ready` exists; `stop` ends the signer early.
-    void SignPackage(const QString &archive, const QString &ready, std::stop_token stop) const;
+    // Signs once the go-ahead comes on `readyInput`; `stop` ends the signer early.
+    void SignPackage(const QString &archive, const QString &readyInput, std::stop_token stop) const;
     void CheckValues() const;
     // Called while `error` is being handled; raises what the caller is told.
     [[noreturn]] void RaiseFailure(const QString &staging, const EAppError &error) const;

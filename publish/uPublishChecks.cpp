@@ -3,6 +3,7 @@
 #include "AppUtils.h"
 #include "uLangIds.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 bool IsValidPackagePrefix(const QString &text)
@@ -29,6 +30,19 @@ bool IsValidAndroidPackage(const QString &fullName)
     return fullName.size() <= MaxLength && rule.match(fullName).hasMatch();
 }
 
+bool HasHiddenCharacters(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // Controls (escape, bell, line ends, C1), the text direction overrides and isolates,
+        // the line and paragraph separators, and what an invalid UTF-8 sequence was read as.
+        if (c.category() == QChar::Other_Control || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) ||
+            u == 0x2028 || u == 0x2029 || u == 0xFFFD)
+            return true;
+    }
+    return false;
+}
+
 int FirstFailingCheck(const TBook &book, TPrefixRule prefix)
 {
     const QChar blank = QLatin1Char(' ');
@@ -39,6 +53,9 @@ int FirstFailingCheck(const TBook &book, TPrefixRule prefix)
         {book.destination.isEmpty(), lang::lsNoDestination},
         {!IsValidPathText(book.destination), lang::lsDestinationInvalidChars},
         {book.appName.trimmed().isEmpty(), lang::lsNoApplicationName},
+        {HasHiddenCharacters(book.appName), lang::lsNameHiddenCharacters},
+        {book.appName.size() > MaxAppNameLength, lang::lsNameTooLong},
+        {QFileInfo(book.destination).fileName().toUtf8().size() > MaxDestinationNameBytes, lang::lsDestinationNameTooLong},
         {book.packagePrefix.isEmpty(), lang::lsNoPackagePrefix},
         {book.packagePrefix.contains(blank), lang::lsBlanksNotAllowed},
         {prefix == TPrefixRule::threeParts && !IsValidPackagePrefix(book.packagePrefix), lang::lsPackagePrefixForm},
@@ -48,10 +65,19 @@ int FirstFailingCheck(const TBook &book, TPrefixRule prefix)
         {StartsWithDigit(book.packageName), lang::lsPackageNameStartsWithDigit},
         {!IsValidAndroidPackage(book.FullPackageName()), lang::lsPackageNameRule},
         {book.versionName.isEmpty(), lang::lsNoVersionName},
+        {HasHiddenCharacters(book.versionName) || book.versionName.size() > MaxAppNameLength,
+         lang::lsVersionNameHiddenCharacters},
         {book.WithAds() && book.publishId.isEmpty(), lang::lsNoAdmobPublishId},
     };
     for (const auto &check : checks)
         if (check.fails)
             return check.entry;
     return 0;
+}
+
+QString TooManyPictures(qsizetype pictures, bool thumbnails)
+{
+    if (pictures <= MostPictures(thumbnails))
+        return {};
+    return LangFormat(lang::lsTooManyPictures, {pictures, MostPictures(false), MostPictures(true)});
 }

@@ -73,7 +73,7 @@ TJarSigner::TJarSigner(QObject *parent) : QObject(parent), fToolPath(GetToolsFol
 
 void TJarSigner::signApkFile(const TSigningKey &key, const QString &apkFile, const QString &destApk)
 {
-    if (fReadyFile.isEmpty() && !QFileInfo::exists(apkFile))
+    if (fReadyInput.isEmpty() && !QFileInfo::exists(apkFile))
         throw EAppError(QStringLiteral("File \"%1\" not exists.").arg(apkFile));
     sign(key, apkFile);
     align(apkFile, destApk);
@@ -89,9 +89,9 @@ void TJarSigner::signJarFile(const TSigningKey &key, const QString &archive)
 
 void TJarSigner::sign(const TSigningKey &key, const QString &apkFile, bool jarOnly)
 {
-    const QStringList mode = jarOnly               ? QStringList{QStringLiteral("-jar")}
-                             : fReadyFile.isEmpty() ? QStringList()
-                                                    : QStringList{QStringLiteral("-await"), fReadyFile};
+    const QStringList mode = jarOnly                ? QStringList{QStringLiteral("-jar")}
+                             : fReadyInput.isEmpty() ? QStringList()
+                                                     : QStringList{QStringLiteral("-await"), QStringLiteral("-")};
     TCommand command = JavaCommand.For(QStringLiteral("JarSigner.jar"),
                                        QStringList{QStringLiteral("-verbose")} + mode +
                                            QStringList{QStringLiteral("-keystore"), key.storePath,
@@ -103,7 +103,7 @@ void TJarSigner::sign(const TSigningKey &key, const QString &apkFile, bool jarOn
     command.environment.insert(KeyPasswordVariable, key.keyPassword);
     quint32 exitCode = 0;
     QString output;
-    RunAndCapture(command, exitCode, fToolPath, output, {fStop, SignerTimeout});
+    RunAndCapture(command, exitCode, fToolPath, output, {fStop, SignerTimeout}, fReadyInput);
     if (!IsSignerSuccess(output))
         throw EAppError(LangFormat(lang::lsSignFailed, {SignerReason(output)}), output);
 }

@@ -26,10 +26,11 @@ public:
 
     // A stop request ends a running signer or aligner and raises ECancelled.
     void setStopToken(std::stop_token stop) { fStop = std::move(stop); }
-    // The signer starts at once, reads its key, and waits for this file to exist before it
-    // reads the archive, which need not exist before then: its start overlaps the archive's
-    // making. Empty (the default): the archive must be complete when signing starts.
-    void setReadyFile(const QString &path) { fReadyFile = path; }
+    // The signer starts at once, reads its key, and waits for the go-ahead on this input (a
+    // TGoAhead's) before it reads the archive, which need not exist before then: its start
+    // overlaps the archive's making. Empty (the default): the archive must be complete when
+    // signing starts.
+    void setReadyInput(const QString &input) { fReadyInput = input; }
 
     // Signs apkFile in place, writes it aligned to destApk (moved there when it is aligned
     // already and on the same file system, else copied) and deletes apkFile. Raises EAppError
@@ -48,5 +49,5 @@ private:
 
     QString fToolPath;
     std::stop_token fStop;
-    QString fReadyFile;
+    QString fReadyInput;
 };

@@ -99,7 +99,9 @@ TEST(CommandLineMessages, EachCommandLineGetsItsStatusAndMessage)
         {"--name Book --keystore books.key --version-code 2 --bundle -o higher.aab --check tiny.png", pw, 2,
          {"higher.aab holds version 5 of com.zenvo.image.book", "--version-code 6", "--force"}},
         {"--name Book --keystore books.key --version-code 6 -o higher.aab --check tiny.png", pw, 0, {"Ready to build"}},
-        {"--name Book --keystore books.key -o not-an-apk.apk --check tiny.png", pw, 0, {"Ready to build"}},
+        // A file that is no app is replaced only when asked for.
+        {"--name Book --keystore books.key -o not-an-apk.apk --check tiny.png", pw, 2, {"not-an-apk.apk is a file but not an app", "--force"}},
+        {"--name Book --keystore books.key -o not-an-apk.apk --force --check tiny.png", pw, 0, {"Ready to build"}},
         // Options that do nothing together; command-line wording; verbose timings.
         {"--name Book --owner CN=Test tiny.png", pw, 2, {"--owner", "add --new-keystore"}},
         {"--name Book --new-keystore --owner CN=Test --alias x --keystore n.key tiny.png", pw, 2, {"leave out --alias"}},

@@ -6,6 +6,9 @@
 #include <QStorageInfo>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 // Builds that are killed or run out of disk space: the destination stays whole, no tool goes
@@ -192,4 +195,90 @@ TEST(ProjectFileBuilds, AVersionCodeAndroidWouldNotTakeStopsTheBuild)
                                           QStringLiteral("book.xml")},
                                          home, Password);
     EXPECT_FALSE(given.err.contains(QStringLiteral("The version code"))) << given.err.toStdString();
+}
+
+// A pipe blocks whoever opens it until someone writes; a device reads without end or swallows
+// what is written. Neither is opened as an input, and neither is replaced as a destination; a
+// project from someone else cannot make the build replace a file that is not an app.
+TEST(ProjectFileBuilds, PipesDevicesAndFilesThatAreNoAppAreRefusedBeforeAnyWork)
+{
+    TempFolder home;
+    WriteTinyPicture(home.file(QStringLiteral("red.png")));
+    ASSERT_EQ(RunBuilder(QProcess::splitCommand(QStringLiteral("--name Book --new-keystore --owner CN=Test "
+                                                               "--keystore books.key -o first.apk red.png")),
+                         home, Password)
+                  .exitCode,
+              0);
+    home.write(QStringLiteral("letter.txt"), "Dear Ann,");
+    for (const char *pipe : {"pipe.png", "pipe.xml", "pipe.pw", "pipe.apk", "folder/pipe.jpg"}) {
+        QDir().mkpath(QFileInfo(home.file(QLatin1String(pipe))).absolutePath());
+        ASSERT_EQ(mkfifo(QFile::encodeName(home.file(QLatin1String(pipe))).constData(), 0600), 0);
+    }
+    WriteTinyPicture(home.file(QStringLiteral("folder/red.png")));
+    home.write(QStringLiteral("project/book.xml"),
+               ProjectXml(QStringLiteral("1"), QStringLiteral("../red.png"), {}, QStringLiteral("../letter.txt")).toUtf8());
+    QFile::copy(home.file(QStringLiteral("books.key")), home.file(QStringLiteral("project/books.key")));
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(mknod(QFile::encodeName(home.file(QStringLiteral("null"))).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    } else {
+        std::cout << "Not root: a device node cannot be made, so -o on a device is not tried.\n";
+    }
+
+    const struct {
+        const char *command;
+        int exitCode;
+        const char *words;
+    } cases[] = {
+        {"--name Book --keystore books.key pipe.png", 2, "pipe.png: a pipe or a device"},
+        {"--name Book --keystore books.key folder", 2, "pipe.jpg: a pipe or a device"},
+        {"--name Book --keystore books.key --icon pipe.png red.png", 2, "the icon"},
+        {"pipe.xml", 2, "pipe.xml is a pipe or a device"},
+        {"--name Book --keystore books.key --storepass-file pipe.pw red.png", 1, "pipe.pw is a pipe or a device"},
+        {"--name Book --keystore books.key -o pipe.apk red.png", 2, "pipe.apk is a pipe or a device"},
+        {"--name Book --keystore books.key -o null red.png", 2, "null is a pipe or a device"},
+        {"--name Book --keystore books.key -o letter.txt red.png", 2, "letter.txt is a file but not an app"},
+        {"project/book.xml", 2, "letter.txt is a file but not an app"},
+    };
+    for (const auto &c : cases) {
+        if (!root && QByteArray(c.command).contains("null"))
+            continue;
+        SCOPED_TRACE(c.command);
+        QElapsedTimer clock;
+        clock.start();
+        const TProgramRun run = RunBuilder(QProcess::splitCommand(QString::fromUtf8(c.command)), home, Password);
+        EXPECT_LT(clock.elapsed(), 30000);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.words))) << run.err.toStdString();
+    }
+    EXPECT_EQ(ReadAll(home.file(QStringLiteral("letter.txt"))), "Dear Ann,");
+    EXPECT_FALSE(QFileInfo(home.file(QStringLiteral("pipe.apk"))).isFile());
+    EXPECT_FALSE(root && QFileInfo(home.file(QStringLiteral("null"))).isFile());
+    // Asked for, a file that is no app is replaced.
+    const TProgramRun forced = RunBuilder(QProcess::splitCommand(QStringLiteral("--name Book --keystore books.key "
+                                                                                "-o letter.txt --force red.png")),
+                                          home, Password);
+    EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+}
+
+TEST(ProjectFileBuilds, APasswordFileOthersCanReadIsWarnedAbout)
+{
+    TempFolder home;
+    WriteTinyPicture(home.file(QStringLiteral("red.png")));
+    home.write(QStringLiteral("open.pw"), "secret123\n");
+    home.write(QStringLiteral("private.pw"), "secret123\n");
+    QFile::setPermissions(home.file(QStringLiteral("open.pw")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(home.file(QStringLiteral("private.pw")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const char *file : {"open.pw", "private.pw"}) {
+        SCOPED_TRACE(file);
+        const TProgramRun run = RunBuilder({QStringLiteral("--name"), QStringLiteral("Book"), QStringLiteral("--new-keystore"),
+                                            QStringLiteral("--owner"), QStringLiteral("CN=Test"), QStringLiteral("--check"),
+                                            QStringLiteral("--storepass-file"), QLatin1String(file), QStringLiteral("red.png")},
+                                           home, {});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err.contains(QStringLiteral("other users of this machine can read the password file")),
+                  QByteArray(file) == "open.pw")
+            << run.err.toStdString();
+    }
 }

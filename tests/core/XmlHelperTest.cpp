@@ -126,6 +126,40 @@ TEST(XmlHelper, LoadErrorsRaise)
     EXPECT_THROW(TXmlHelper(broken, xhm_read_file), EAppError);
 }
 
+// A parser's time grows faster than the file with deep nesting and with many attributes on one
+// element; such files are refused before a tree is built. What our files hold stays readable:
+// comments, CDATA and attribute values may hold any text, brackets and equal signs included.
+TEST(XmlHelper, FilesShapedLikeNoneOfOursAreRefusedBeforeParsing)
+{
+    TempFolder temp;
+    const QByteArray ours = "<?xml version=\"1.0\"?><!-- <a><a><a><a><a><a><a><a><a> --><project a=\"x=y\" b='c>d'>"
+                            "<config><Name><![CDATA[<a><a><a><a><a><a><a><a><a>=====]]></Name></config>"
+                            "<images><image imageSource=\"p.png\"/></images></project>";
+    const struct {
+        const char *what;
+        QByteArray xml;
+        const char *problem; // empty: read
+    } cases[] = {
+        {"ours", ours, ""},
+        {"eight levels", "<a>" + QByteArray("<b>").repeated(7) + QByteArray("</b>").repeated(7) + "</a>", ""},
+        {"nine levels", "<a>" + QByteArray("<b>").repeated(8) + QByteArray("</b>").repeated(8) + "</a>", "nested more than 8"},
+        {"deep nesting", QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000), "nested more than 8"},
+        {"nine attributes", "<a" + QByteArray(" x=\"1\"").repeated(9) + "/>", "more than 8 attributes"},
+        {"many attributes", "<a" + QByteArray(" x=\"1\"").repeated(100000) + "/>", "more than 8 attributes"},
+        {"many elements", "<a>" + QByteArray("<b/>").repeated(66000) + "</a>", "more than 66000 elements"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = temp.write(QStringLiteral("file.xml"), c.xml);
+        try {
+            TXmlHelper xml(path, xhm_read_file);
+            EXPECT_STREQ(c.problem, "");
+        } catch (const EAppError &error) {
+            EXPECT_TRUE(error.message().contains(QLatin1String(c.problem)) && *c.problem) << error.message().toStdString();
+        }
+    }
+}
+
 TEST(XmlHelper, FailedSaveRaisesAndKeepsTheOldFile)
 {
     TempFolder temp;

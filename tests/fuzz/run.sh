@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-TARGETS=(project_file settings language compiled_manifest zip_layout)
+TARGETS=(project_file settings language compiled_manifest zip_layout jpeg_layout archive_unpack)
 if [ $# -ne 2 ] || ! [[ $2 =~ ^[0-9]+$ ]]; then
     echo "usage: $0 TARGET|all SECONDS   (TARGET: ${TARGETS[*]})" >&2
     exit 2

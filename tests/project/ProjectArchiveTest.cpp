@@ -6,11 +6,16 @@
 #include "uProjectArchive.h"
 #include "uProjectFile.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStorageInfo>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <unistd.h>
 #include <zip.h>
 
 using testsupport::ReadAll;
@@ -60,6 +65,16 @@ QStringList ZipEntries(const QString &path)
     return names;
 }
 
+QByteArray Picture(Qt::GlobalColor colour, const char *format)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return buffer.data();
+}
+
 QStringList Listing(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -97,21 +112,24 @@ protected:
 
 TEST_F(ProjectArchive, PicturesTravelWithTheProject)
 {
-    const QString firstA = fTemp.write(QStringLiteral("src/pics/a.jpg"), "first a");
-    const QString secondA = fTemp.write(QStringLiteral("src/other/a.jpg"), "second a");
-    const QString upperA = fTemp.write(QStringLiteral("src/upper/A.JPG"), "third a");
-    const QString b = fTemp.write(QStringLiteral("src/pics/b.png"), "b");
+    const QByteArray pictures[] = {Picture(Qt::red, "jpeg"), Picture(Qt::green, "jpeg"), Picture(Qt::blue, "jpeg"),
+                                   Picture(Qt::black, "png")};
+    const QString firstA = fTemp.write(QStringLiteral("src/pics/a.jpg"), pictures[0]);
+    const QString secondA = fTemp.write(QStringLiteral("src/other/a.jpg"), pictures[1]);
+    const QString upperA = fTemp.write(QStringLiteral("src/upper/A.JPG"), pictures[2]);
+    const QString b = fTemp.write(QStringLiteral("src/pics/b.png"), pictures[3]);
+    const QString letter = fTemp.write(QStringLiteral("src/pics/letter.jpg"), "Dear Ann, not a picture");
     TProjectData project;
     project.book.appName = QStringLiteral("Travel book");
     project.book.versionCode = 4;
-    project.images = {firstA, secondA, firstA, upperA, QStringLiteral("/gone/x.jpg"), b};
+    project.images = {firstA, secondA, firstA, upperA, QStringLiteral("/gone/x.jpg"), letter, b};
     const QString projectFile = fTemp.file(QStringLiteral("export/book.xml"));
     QDir().mkpath(fTemp.file(QStringLiteral("export")));
     WriteProjectFile(projectFile, project);
     const QByteArray projectBytes = ReadAll(projectFile);
 
     const QString archive = fTemp.file(QStringLiteral("export/book.vlt"));
-    ExportProjectArchive(archive, projectFile);
+    EXPECT_EQ(ExportProjectArchive(archive, projectFile), (QStringList{"/gone/x.jpg", letter}));
     EXPECT_EQ(ZipEntries(archive), (QStringList{"book.xml", "a.jpg", "a (2).jpg", "A (3).JPG", "b.png"}));
     EXPECT_EQ(Listing(fTemp.file(QStringLiteral("export"))), (QStringList{"book.vlt", "book.xml"}));
     EXPECT_EQ(ReadAll(projectFile), projectBytes) << "the project file beside the archive stays as it was";
@@ -124,14 +142,29 @@ TEST_F(ProjectArchive, PicturesTravelWithTheProject)
     const TProjectData back = ReadProjectFile(unpacked);
     EXPECT_EQ(back.book.appName, project.book.appName);
     EXPECT_EQ(back.book.versionCode, 4);
-    EXPECT_EQ(back.images, (QStringList{"a.jpg", "a (2).jpg", "a.jpg", "A (3).JPG", "/gone/x.jpg", "b.png"}));
-    const char *contents[] = {"first a", "second a", "first a", "third a", nullptr, "b"};
+    EXPECT_EQ(back.images, (QStringList{"a.jpg", "a (2).jpg", "a.jpg", "A (3).JPG", "/gone/x.jpg", letter, "b.png"}));
+    const QByteArray contents[] = {pictures[0], pictures[1], pictures[0], pictures[2], {}, {}, pictures[3]};
     for (int i = 0; i < back.images.size(); ++i) {
         SCOPED_TRACE(back.images[i].toStdString());
         const QString picture = ResolveProjectPicture(unpacked, back.images[i]);
         EXPECT_EQ(QFileInfo(picture).absolutePath(), folder);
-        EXPECT_EQ(ReadAll(picture), contents[i] ? QByteArray(contents[i]) : QByteArray());
+        EXPECT_EQ(ReadAll(picture), contents[i]);
     }
+}
+
+// A project file from someone else may list any file of the machine that unpacks it; what lies
+// outside the project's folder is named, so that the import can ask before loading it.
+TEST_F(ProjectArchive, PicturesOutsideTheProjectsFolderAreNamed)
+{
+    const QString key = fTemp.write(QStringLiteral("home/.ssh/id_rsa"), "PRIVATE KEY");
+    const QString projectFile = fTemp.write(QStringLiteral("home/Import/book/book.xml"), "<project/>");
+    fTemp.write(QStringLiteral("home/Import/book/a.jpg"), Picture(Qt::red, "jpeg"));
+    fTemp.write(QStringLiteral("home/Import/book/sub/b.jpg"), Picture(Qt::red, "jpeg"));
+    const QStringList stored = {QStringLiteral("a.jpg"), QStringLiteral("sub/b.jpg"), QStringLiteral("sub/../a.jpg"),
+                                QStringLiteral("../../.ssh/id_rsa"), key, QStringLiteral("/gone/a.jpg"),
+                                QStringLiteral("../../gone.jpg")};
+    EXPECT_EQ(PicturesOutsideFolder(projectFile, stored),
+              (QStringList{"../../.ssh/id_rsa", key}));
 }
 
 TEST_F(ProjectArchive, AFailedExportLeavesNoArchiveBehind)
@@ -232,6 +265,37 @@ TEST_F(ProjectArchive, ArchivesOverTheSizeCeilingAreRefused)
     EXPECT_FALSE(QFileInfo::exists(folder));
     UnpackProjectArchive(archive, folder, 1200);
     EXPECT_EQ(Listing(folder), (QStringList{"one.jpg", "two.jpg"}));
+}
+
+// An archive whose headers say its entry is small while its data unpacks to far more: the bytes
+// are counted as they are written, and the disk's free room bounds them before the fixed cap.
+TEST_F(ProjectArchive, ALyingArchiveStopsBeforeTheDiskIsFull)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small disk needs root";
+    const QString small = fTemp.file(QStringLiteral("small"));
+    QDir().mkpath(small);
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                     QStringLiteral("size=96m"), QStringLiteral("tmpfs"), small}) != 0)
+        GTEST_SKIP() << "this machine does not let root mount a small disk";
+    struct TUnmount {
+        QString folder;
+        ~TUnmount() { QProcess::execute(QStringLiteral("umount"), {folder}); }
+    } unmount{small};
+
+    const QString archive = fTemp.file(QStringLiteral("bomb.vlt"));
+    MakeZip(archive, {{QStringLiteral("book.xml"), "<project/>"}, {QStringLiteral("one.jpg"), QByteArray(80 << 20, '\0')}});
+    // The entry's size in its local header (offset 22) and its central directory record (24).
+    QByteArray bytes = ReadAll(archive);
+    bytes.replace(bytes.indexOf(QByteArray("PK\3\4") , 10) + 22, 4, QByteArray::fromHex("e8030000"));
+    bytes.replace(bytes.lastIndexOf(QByteArray("PK\1\2")) + 24, 4, QByteArray::fromHex("e8030000"));
+    fTemp.write(QStringLiteral("bomb.vlt"), bytes);
+
+    const QString folder = small + QStringLiteral("/unpack");
+    const QString message = ErrorOf([&] { UnpackProjectArchive(archive, folder); });
+    EXPECT_TRUE(message.startsWith(MessageStart(lang::lsArchiveUnpackFailed, folder))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("free disk space"))) << message.toStdString();
+    EXPECT_GT(QStorageInfo(small).bytesAvailable(), qint64(30) << 20);
 }
 
 TEST_F(ProjectArchive, TheProjectFileIsTheLastXmlFileOfTheFolder)

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "uBuildLeftovers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -57,6 +58,15 @@ TEST(BuildLeftovers, WhatDeadBuildsLeftGoesWhatRunningBuildsAndOthersOwnStays)
     temp.write(QStringLiteral("apps/.book.apk.%1.building.ready").arg(dead), "");
     temp.write(QStringLiteral("apps/.book.apk.%1.building").arg(running), "being written");
     temp.write(QStringLiteral("apps/.other.apk.%1.building").arg(dead), "another destination's");
+    // Hidden archives named after their machine and process: another build of this user whose
+    // lock is in another work folder, a dead process of this machine, another machine's build.
+    const QString host = QFileInfo(IntermediateArchivePath(destination, QStringLiteral("/no/such/work/folder"), own)).fileName()
+                             .section(QLatin1Char('.'), 4, 4);
+    const QString alive = QStringLiteral(".book.apk.FlipImage5555555555.%1.%2.building").arg(host).arg(QCoreApplication::applicationPid());
+    const QString gone = QStringLiteral(".book.apk.FlipImage6666666666.%1.999999999.building").arg(host);
+    const QString elsewhere = QStringLiteral(".book.apk.FlipImage7777777777.another-machine.999999999.building");
+    for (const QString &name : {alive, gone, gone + QStringLiteral(".ready"), elsewhere})
+        temp.write(QStringLiteral("apps/") + name, "an archive");
     temp.write(QStringLiteral("apps/book.apk"), "the old book");
     temp.write(QStringLiteral("apps/book.apk.aligning"), "an aligner's copy");
 
@@ -66,7 +76,7 @@ TEST(BuildLeftovers, WhatDeadBuildsLeftGoesWhatRunningBuildsAndOthersOwnStays)
     // The aligner's copy may be the running build's.
     EXPECT_EQ(Entries(apps), (std::set<QString>{QStringLiteral(".book.apk.%1.building").arg(running),
                                                  QStringLiteral(".other.apk.%1.building").arg(dead), QStringLiteral("book.apk"),
-                                                 QStringLiteral("book.apk.aligning")}));
+                                                 QStringLiteral("book.apk.aligning"), alive, elsewhere}));
     EXPECT_TRUE(BuildIsRunning(work, running));
     EXPECT_FALSE(BuildIsRunning(work, dead));
 }
@@ -96,6 +106,7 @@ TEST(BuildLeftovers, TheArchiveIsMadeInTheWorkFolderWhenItSharesTheDestinationsD
     // Shared memory is a disk of its own on every Linux machine.
     if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
         GTEST_SKIP() << "no /dev/shm to stand for another disk";
-    EXPECT_EQ(IntermediateArchivePath(QStringLiteral("/dev/shm/book.apk"), work, QStringLiteral("FlipImage1234567812")),
-              QStringLiteral("/dev/shm/.book.apk.FlipImage1234567812.building"));
+    const QString hidden = IntermediateArchivePath(QStringLiteral("/dev/shm/book.apk"), work, QStringLiteral("FlipImage1234567812"));
+    EXPECT_TRUE(hidden.startsWith(QStringLiteral("/dev/shm/.book.apk.FlipImage1234567812.")));
+    EXPECT_TRUE(hidden.endsWith(QStringLiteral(".%1.building").arg(QCoreApplication::applicationPid()))) << hidden.toStdString();
 }

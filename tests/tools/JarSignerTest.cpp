@@ -186,35 +186,45 @@ TEST_F(JarSignerTest, SignsAlignsAndReplacesTheDestination)
 }
 
 // The build writes its archive aligned and starts the signer before the archive is complete:
-// the signer waits for the ready file, signs the archive where it lies, and the archive moves
-// into place without a copy. A stop request before then ends the waiting signer.
+// the signer waits for the go-ahead on its standard input, signs the archive where it lies, and
+// the archive moves into place without a copy. A stop request before then ends the waiting
+// signer; so does a go-ahead dropped by a build that ends early, with nothing left to remove.
 TEST_F(JarSignerTest, AnAlignedArchiveIsSignedWhereItLiesOnceReady)
 {
     const QString aligned = fWork.file(QStringLiteral("aligned.apk"));
     ASSERT_EQ(RunTool(DebianAligner, {QStringLiteral("-f"), QStringLiteral("4"), fFixture->unsignedApk, aligned}).exitCode, 0u);
     const QByteArray archive = ReadAll(aligned);
     QFile::remove(aligned);
-    const QString apk = fWork.file(ApkName), ready = apk + QStringLiteral(".ready");
+    const QString apk = fWork.file(ApkName);
     QDir().mkpath(QFileInfo(destination()).path());
     const TKeyStore &store = fFixture->pkcs12;
-    for (const bool stopped : {true, false}) {
-        SCOPED_TRACE(stopped ? "stopped while waiting" : "signed once ready");
+    enum { stopped, dropped, given };
+    for (const int end : {stopped, dropped, given}) {
+        SCOPED_TRACE(end == stopped ? "stopped while waiting" : end == dropped ? "the go-ahead dropped" : "signed once given");
         std::stop_source stop;
+        TGoAhead goAhead;
         auto signing = std::async(std::launch::async, [&] {
             TJarSigner signer;
             signer.setStopToken(stop.get_token());
-            signer.setReadyFile(ready);
+            signer.setReadyInput(goAhead.input());
             signer.signApkFile(store.key(), apk, destination());
         });
-        if (stopped) {
+        if (end == stopped) {
             stop.request_stop();
             EXPECT_THROW(signing.get(), ECancelled);
             EXPECT_FALSE(QFileInfo::exists(destination()));
             continue;
         }
+        if (end == dropped) {
+            goAhead.drop();
+            ASSERT_EQ(signing.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the signer still waits";
+            EXPECT_THROW(signing.get(), EAppError);
+            EXPECT_FALSE(QFileInfo::exists(destination()));
+            continue;
+        }
         fWork.write(ApkName, archive);
         const ino_t written = Inode(apk);
-        fWork.write(ApkName + QStringLiteral(".ready"), {});
+        goAhead.give();
         signing.get();
         ExpectSignedAndAligned(destination());
         EXPECT_EQ(Inode(destination()), written) << "signed and moved, never copied";

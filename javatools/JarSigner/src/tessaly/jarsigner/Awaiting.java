@@ -1,36 +1,36 @@
 package tessaly.jarsigner;
 
-import java.io.File;
+import java.io.IOException;
+import java.io.InputStream;
 import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
 
 /** The wait of a signer started before its archive is complete. */
 final class Awaiting {
-    private static final long POLL_MILLISECONDS = 10;
-
     private Awaiting() {
     }
 
     /**
      * Has the digest code compiled while there is time (the runtime then hands SHA-256 to the
-     * processor's own instructions), then waits until `ready` exists. The caller ends the
-     * process when the archive will never come.
+     * processor's own instructions), then waits for one byte on `goAhead`, the standard input
+     * the builder holds the other end of. The end of that input means the builder stopped
+     * before its archive was complete: the wait never outlives the builder, and no file that
+     * someone else might remove stands between the two.
      */
-    static void warmUpAndWait(File ready) throws SignFailure {
+    static void warmUpAndWait(InputStream goAhead) throws SignFailure {
         try {
             MessageDigest digest = MessageDigest.getInstance("SHA-256");
             byte[] block = new byte[1 << 16];
-            for (int i = 0; i < 64 && !ready.exists(); i++) {
+            for (int i = 0; i < 64 && goAhead.available() == 0; i++) {
                 digest.update(block);
             }
-            while (!ready.exists()) {
-                Thread.sleep(POLL_MILLISECONDS);
+            if (goAhead.read() < 0) {
+                throw new SignFailure("The archive was never completed: the build ended before it.");
             }
         } catch (NoSuchAlgorithmException e) {
             throw new SignFailure("This Java runtime has no SHA-256: " + e.getMessage(), e);
-        } catch (InterruptedException e) {
-            Thread.currentThread().interrupt();
-            throw new SignFailure("The signer was interrupted while it waited for the archive.", e);
+        } catch (IOException e) {
+            throw new SignFailure("The signer could not read the build's go-ahead: " + e.getMessage(), e);
         }
     }
 }

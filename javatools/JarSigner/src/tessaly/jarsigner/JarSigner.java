@@ -61,7 +61,7 @@ public final class JarSigner {
         SigningKey key = SigningKey.load(options.keyStore, options.storePassword, options.alias,
                 options.keyPassword);
         if (options.await != null) {
-            Awaiting.warmUpAndWait(new File(options.await));
+            Awaiting.warmUpAndWait(System.in);
             requireArchive(apk, options.apk);
         }
         if (signInPlace(apk, key, options.apk)) {

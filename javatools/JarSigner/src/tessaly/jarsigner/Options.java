@@ -4,9 +4,9 @@ import java.util.ArrayList;
 import java.util.List;
 
 /**
- * The command line: {@code [-verbose] [-jar] [-await FILE] -keystore STORE -storepass[:env] P [-keypass[:env] P] APK ALIAS}.
- * With -await the signer reads its key at once and then waits for FILE to exist before it reads
- * the archive, so that its start overlaps the work that makes the archive.
+ * The command line: {@code [-verbose] [-jar] [-await -] -keystore STORE -storepass[:env] P [-keypass[:env] P] APK ALIAS}.
+ * With -await - the signer reads its key at once and then waits for one byte on its standard
+ * input before it reads the archive, so that its start overlaps the work that makes the archive.
  * A password is given either as a value or, with the ":env" form, as the name of an environment
  * variable that holds it, so that it never has to appear in the process list.
  */
@@ -38,6 +38,9 @@ final class Options {
                     break;
                 case "-await":
                     options.await = valueOf(args, ++i, arg);
+                    if (!options.await.equals("-")) {
+                        throw new SignFailure("-await takes \"-\": the go-ahead comes on standard input.");
+                    }
                     break;
                 case "-keystore":
                     options.keyStore = valueOf(args, ++i, arg);

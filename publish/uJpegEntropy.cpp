@@ -1,0 +1,277 @@
+#include "uJpegEntropy.h"
+
+#include <QtEndian>
+#include <algorithm>
+
+namespace {
+
+constexpr int FastBits = 9;
+
+// A Huffman table in canonical form, with the codes of up to FastBits bits in a lookup.
+class THuffman {
+public:
+    bool Build(const QByteArray &table)
+    {
+        if (table.size() < 16)
+            return false;
+        const uchar *counts = reinterpret_cast<const uchar *>(table.constData());
+        fValues = table.mid(16);
+        int code = 0, index = 0;
+        for (int length = 1; length <= 16; ++length) {
+            const int count = counts[length - 1];
+            if (index + count > fValues.size() || code + count > (1 << length))
+                return false;
+            fFirstCode[length] = code;
+            fFirstIndex[length] = index;
+            fLastCode[length] = count ? code + count - 1 : -1;
+            for (int i = 0; length <= FastBits && i < count; ++i) {
+                const int shift = FastBits - length;
+                for (int fill = 0; fill < 1 << shift; ++fill)
+                    fFast[((code + i) << shift) | fill] = quint16(length << 8 | quint8(fValues[index + i]));
+            }
+            code = (code + count) << 1;
+            index += count;
+        }
+        return true;
+    }
+
+    // The value of the code in the `available` bits at the top of `bits`, and its length; a
+    // length of 0 when no code of this table is there.
+    std::pair<int, int> Decode(quint64 bits, int available) const
+    {
+        if (available >= FastBits) {
+            const quint16 fast = fFast[(bits >> (available - FastBits)) & ((1 << FastBits) - 1)];
+            if (fast != 0)
+                return {fast & 0xFF, fast >> 8};
+        }
+        for (int length = 1; length <= std::min(available, 16); ++length) {
+            const int code = int((bits >> (available - length)) & ((1u << length) - 1));
+            if (code <= fLastCode[length])
+                return {quint8(fValues[fFirstIndex[length] + code - fFirstCode[length]]), length};
+        }
+        return {0, 0};
+    }
+
+private:
+    QByteArray fValues;
+    std::array<quint16, 1 << FastBits> fFast{};
+    std::array<int, 17> fFirstCode{};
+    std::array<int, 17> fFirstIndex{};
+    std::array<int, 17> fLastCode{};
+};
+
+// The bits of one entropy-coded segment, its stuffed zeros taken out; it stops at a marker.
+class TBitReader {
+public:
+    TBitReader(const QByteArray &jpeg, qsizetype from)
+        : fData(reinterpret_cast<const uchar *>(jpeg.constData())), fSize(jpeg.size()), fPos(from), fStart(from)
+    {
+    }
+
+    // Buffers up to `wanted` bits (at most 32) as far as the segment goes.
+    void Fill(int wanted)
+    {
+        while (fCount < wanted && fPos < fSize) {
+            const uchar byte = fData[fPos];
+            if (byte == 0xFF) {
+                if (fPos + 1 >= fSize || fData[fPos + 1] != 0)
+                    return;
+                fPos += 2;
+            } else {
+                ++fPos;
+            }
+            fBits = fBits << 8 | byte;
+            fCount += 8;
+            fByteEnds[fBytes++ & 15] = fPos;
+        }
+    }
+
+    int Symbol(const THuffman &table)
+    {
+        Fill(16);
+        const auto [value, length] = table.Decode(fBits, fCount);
+        if (length == 0)
+            return -1;
+        Take(length);
+        return value;
+    }
+
+    bool Skip(int count)
+    {
+        Fill(count);
+        if (count > fCount)
+            return false;
+        Take(count);
+        return true;
+    }
+
+    // Where the last byte that held a bit of a code ends.
+    qsizetype SegmentEnd() const
+    {
+        const qint64 touched = (fTaken + 7) / 8;
+        return touched == 0 ? fStart : fByteEnds[(touched - 1) & 15];
+    }
+
+private:
+    void Take(int count)
+    {
+        fCount -= count;
+        fBits &= (quint64(1) << fCount) - 1;
+        fTaken += count;
+    }
+
+    const uchar *fData;
+    qsizetype fSize;
+    qsizetype fPos;
+    qsizetype fStart;
+    quint64 fBits = 0;
+    int fCount = 0;
+    qint64 fTaken = 0;
+    qint64 fBytes = 0;
+    std::array<qsizetype, 16> fByteEnds{};
+};
+
+bool WalkBlock(TBitReader &bits, const THuffman &dc, const THuffman &ac)
+{
+    const int size = bits.Symbol(dc);
+    if (size < 0 || size > 16 || !bits.Skip(size))
+        return false;
+    for (int k = 1; k < 64;) {
+        const int runSize = bits.Symbol(ac);
+        if (runSize < 0)
+            return false;
+        const int run = runSize >> 4, bitCount = runSize & 15;
+        if (bitCount == 0) {
+            if (run != 15)
+                return true; // end of block
+            k += 16;
+        } else {
+            if (!bits.Skip(bitCount))
+                return false;
+            k += run + 1;
+        }
+    }
+    return true;
+}
+
+// Where the next marker's 0xFF starts, fill bytes passed over; -1 when none follows.
+qsizetype NextMarker(const QByteArray &jpeg, qsizetype at)
+{
+    for (; at + 1 < jpeg.size(); ++at)
+        if (quint8(jpeg[at]) == 0xFF && quint8(jpeg[at + 1]) != 0 && quint8(jpeg[at + 1]) != 0xFF)
+            return at;
+    return -1;
+}
+
+bool IsRestart(quint8 marker) { return marker >= 0xD0 && marker <= 0xD7; }
+
+int CeilDiv(qint64 a, qint64 b) { return int((a + b - 1) / b); }
+
+struct TScanBlock {
+    const THuffman *dc;
+    const THuffman *ac;
+};
+
+} // namespace
+
+bool TJpegCoding::TakeHuffmanTables(const QByteArray &payload)
+{
+    for (qsizetype at = 0; at < payload.size();) {
+        const int kind = quint8(payload[at]) >> 4, slot = quint8(payload[at]) & 15;
+        if (kind > 1 || slot > 3 || at + 17 > payload.size())
+            return false;
+        int values = 0;
+        for (int i = 1; i <= 16; ++i)
+            values += quint8(payload[at + i]);
+        if (at + 17 + values > payload.size())
+            return false;
+        tables[kind * 4 + slot] = payload.mid(at + 1, 16 + values);
+        at += 17 + values;
+    }
+    return true;
+}
+
+bool TJpegCoding::TakeFrame(const QByteArray &payload)
+{
+    if (payload.size() < 6)
+        return false;
+    const int count = quint8(payload[5]);
+    if (payload.size() < 6 + 3 * count)
+        return false;
+    height = qFromBigEndian<quint16>(payload.constData() + 1);
+    width = qFromBigEndian<quint16>(payload.constData() + 3);
+    components.clear();
+    for (int i = 0; i < count; ++i) {
+        const int factors = quint8(payload[6 + 3 * i + 1]);
+        if ((factors >> 4) < 1 || (factors >> 4) > 4 || (factors & 15) < 1 || (factors & 15) > 4)
+            return false;
+        components.push_back({quint8(payload[6 + 3 * i]), factors >> 4, factors & 15});
+    }
+    return true;
+}
+
+std::optional<TWalkedScan> WalkSequentialScan(const QByteArray &jpeg, qsizetype from, const QByteArray &sos,
+                                              const TJpegCoding &coding)
+{
+    const int count = sos.isEmpty() ? 0 : quint8(sos[0]);
+    if (count < 1 || count > 4 || sos.size() < 1 + 2 * count + 3 || coding.width == 0 || coding.height == 0 ||
+        coding.components.empty())
+        return std::nullopt;
+    if (sos[1 + 2 * count] != 0 || quint8(sos[2 + 2 * count]) != 63 || sos[3 + 2 * count] != 0)
+        return std::nullopt; // not a sequential scan
+    int hMax = 1, vMax = 1;
+    for (const TJpegComponent &c : coding.components) {
+        hMax = std::max(hMax, c.h);
+        vMax = std::max(vMax, c.v);
+    }
+    std::array<THuffman, 8> tables;
+    std::vector<TScanBlock> mcu;
+    const TJpegComponent *single = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const int id = quint8(sos[1 + 2 * i]), dc = quint8(sos[2 + 2 * i]) >> 4, ac = 4 + (quint8(sos[2 + 2 * i]) & 15);
+        const auto component = std::find_if(coding.components.begin(), coding.components.end(),
+                                            [id](const TJpegComponent &c) { return c.id == id; });
+        if (component == coding.components.end() || dc > 3 || ac > 7 || !tables[dc].Build(coding.tables[dc]) ||
+            !tables[ac].Build(coding.tables[ac]))
+            return std::nullopt;
+        single = &*component;
+        // A scan of one component codes its blocks one at a time; an interleaved one h x v of each.
+        for (int b = 0; b < (count == 1 ? 1 : component->h * component->v); ++b)
+            mcu.push_back({&tables[dc], &tables[ac]});
+    }
+    const qint64 mcus =
+        count == 1 ? qint64(CeilDiv(CeilDiv(qint64(coding.width) * single->h, hMax), 8)) *
+                         CeilDiv(CeilDiv(qint64(coding.height) * single->v, vMax), 8)
+                   : qint64(CeilDiv(coding.width, 8 * hMax)) * CeilDiv(coding.height, 8 * vMax);
+
+    TWalkedScan walked{{}, 0};
+    walked.data.reserve(jpeg.size() - from);
+    qsizetype start = from;
+    TBitReader bits(jpeg, start);
+    for (qint64 m = 0; m < mcus; ++m) {
+        if (coding.restartInterval > 0 && m > 0 && m % coding.restartInterval == 0) {
+            const qsizetype end = bits.SegmentEnd();
+            walked.data.append(jpeg.constData() + start, end - start);
+            const qsizetype marker = NextMarker(jpeg, end);
+            const int expected = 0xD0 + int(m / coding.restartInterval - 1) % 8;
+            if (marker < 0 || quint8(jpeg[marker + 1]) != expected)
+                return std::nullopt;
+            walked.data.append(jpeg.constData() + marker, 2);
+            start = marker + 2;
+            bits = TBitReader(jpeg, start);
+        }
+        for (const TScanBlock &block : mcu)
+            if (!WalkBlock(bits, *block.dc, *block.ac))
+                return std::nullopt;
+    }
+    const qsizetype end = bits.SegmentEnd();
+    walked.data.append(jpeg.constData() + start, end - start);
+    // A restart marker after the last block starts nothing; it goes with whatever surrounds it.
+    qsizetype next = NextMarker(jpeg, end);
+    while (next >= 0 && IsRestart(quint8(jpeg[next + 1])))
+        next = NextMarker(jpeg, next + 2);
+    if (next < 0)
+        return std::nullopt;
+    walked.next = next;
+    return walked;
+}
