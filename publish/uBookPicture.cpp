@@ -21,6 +21,12 @@ namespace {
 // gives at a fraction of the full decoding's time.
 const QSize ThumbnailSource(2 * ThumbnailWidth, 2 * ThumbnailHeight);
 
+bool FileStartsAsJpeg(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && StartsAsJpeg(file.read(3));
+}
+
 // A picture encoded anew keeps its source's quality, within reason.
 constexpr int LowestQuality = 50;
 constexpr int HighestQuality = 95;
@@ -112,7 +118,7 @@ TBookPicture MakeBookPicture(const QString &source, int index, const QString &wo
 {
     const TPictureReader header(source);
     QByteArray bytes;
-    if (header.canRead() && (options.keepJpeg || options.maxSide > 0 || StartsAsJpeg(source))) {
+    if (header.canRead() && (options.keepJpeg || options.maxSide > 0 || FileStartsAsJpeg(source))) {
         header.CheckReadable();
         bytes = ReadBytes(source);
     }
