@@ -121,14 +121,8 @@ void TProjectController::LoadProject(const QString &path)
     } busyEnd{this};
     setModified(false);
     TProjectData data = FromSettings(UserConfig(), {});
-    try {
-        ReadProjectFile(path, data);
-    } catch (...) {
-        ResolveProjectPaths(path, data);
-        ToSettings(data, UserConfig()); // the values read before a bad one are kept
-        throw;
-    }
-    ResolveProjectPaths(path, data);
+    ReadProjectFile(path, data); // raises before anything changed
+    const QString replacedIcon = ResolveProjectPaths(path, data);
     ToSettings(data, UserConfig());
     ClearPictures();
     QStringList found;
@@ -141,6 +135,8 @@ void TProjectController::LoadProject(const QString &path)
     SetProjectPath(path);
     SetTitle(data.book.appName);
     TRecentProjects::Add(path);
+    if (!replacedIcon.isEmpty())
+        emit notice(LangFormat(lang::lsEarlierIconReplaced, {replacedIcon}));
 }
 
 void TProjectController::OpenProject()

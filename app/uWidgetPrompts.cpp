@@ -1,8 +1,11 @@
 #include "uWidgetPrompts.h"
 
+#include "AppUtils.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -36,6 +39,13 @@ QString StartPath(const TFileDialogSpec &spec)
 TPromptButton TWidgetPrompts::ask(const QString &text, TPromptButtons buttons, TPromptIcon icon)
 {
     QMessageBox box(ToBoxIcon(icon), AppTitle, text, QMessageBox::NoButton, QApplication::activeWindow());
+    // Paths in a message can be copied, and links open through ShellOpen, which tells the person
+    // when nothing can open them.
+    box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        label->setOpenExternalLinks(false);
+        QObject::connect(label, &QLabel::linkActivated, &box, [](const QString &link) { ShellOpen(link); });
+    }
     for (const auto &[ours, theirs] : ButtonPairs)
         if (buttons & ours)
             box.addButton(theirs);

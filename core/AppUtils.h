@@ -21,6 +21,9 @@ QString StripFileNameChars(const QString &text);
 bool IsValidPathText(const QString &text);
 bool IsImageFile(const QString &path);
 bool IsWebImageFile(const QString &path);
+// File-dialog patterns for the extensions as cameras and other systems spell them: each in lower
+// case, upper case and capitalised ("*.jpg *.JPG *.Jpg"), since dialogs match names by case.
+QString PatternsInEveryCase(const QStringList &extensions);
 
 // Folder trees.
 bool CopyFolder(const QString &source, const QString &destination);
@@ -41,6 +44,8 @@ int CompareNaturalOrder(const QString &a, const QString &b);
 QString MakeUniqueName(qint64 dayNumber, qint64 millisecondsOfDay, qint64 tickCount);
 
 // Shell, errors and version.
+// Opens a folder, page or link through the prompts; when nothing opens it, tells the person
+// where it is, to copy.
 void ShellOpen(const QString &target, const QString &parameters = {});
 void CheckSystemCall(bool result);
 

@@ -40,7 +40,6 @@ const std::vector<TLangUse> &LangUses()
         {lsNoKeyChosen, "", luMessage, "publish wizard: no key chosen"},
         {lsPublishCaption, "s", luFormatted, "publish wizard: window caption"},
         {lsBuildTemplateInvalid, "", luMessage, "build: template code file missing or damaged"},
-        {lsBuildPackFailed, "", luMessage, "build: no archive after packing"},
         {lsPublishSuccess, "s", luFormatted, "publish wizard: success line"},
         {lsPublishOpenFolder, "s", luFormatted, "publish wizard: open-folder link"},
         {lsDocPublishing, "", luDocumentPath, "publish wizard: how to publish an app"},
@@ -78,7 +77,6 @@ const std::vector<TLangUse> &LangUses()
         {lsRemoveSelected, "", luMessage, "picture strip: remove the selected pictures?"},
         {lsRemoveAll, "", luMessage, "picture strip: remove all pictures?"},
         {lsSignAlignFailed, "ss", luFormatted, "signing: the aligner did not succeed"},
-        {lsKeyStoreCreateFailed, "s", luFormatted, "publish wizard: new key store not created"},
         {lsBuildCopyResourcesFailed, "", luMessage, "build: template cannot be copied"},
         {lsPictureProgress, "dd", luFormatted, "picture strip: progress while adding pictures"},
         {lsPictureProgress, "dd", luFormatted, "load project: progress while loading pictures"},
@@ -151,6 +149,16 @@ const std::vector<TLangUse> &LangUses()
         {lsBundleTooLarge, "ss", luFormatted, "app bundle: the pictures pass the store's limit"},
         {lsProgressBundle, "", luMessage, "app bundle: progress while the bundle is made and signed"},
         {lsBundleBusy, "s", luFormatted, "app bundle: another build is making the same bundle"},
+        {lsEarlierIconReplaced, "s", luFormatted, "project load and command-line build: a stored icon gone or the old default"},
+        {lsArchiveWouldBeTooLarge, "sd", luFormatted, "export: the pictures pass what an import unpacks"},
+        {lsNothingOpens, "s", luFormatted, "opening a folder, page or link: no program opens it"},
+        {lsAboutProgram, "", luMessage, "About: what the program does"},
+        {lsFileCannotOpen, "ss", luFormatted, "XML files: the file cannot be opened"},
+        {lsFileNotXml, "sdds", luFormatted, "XML files: the file is not well-formed"},
+        {lsFileCannotSave, "ss", luFormatted, "XML files: the file cannot be saved"},
+        {lsSettingsNotMovedAside, "ss", luFormatted, "start: a damaged settings file that cannot be moved aside"},
+        {lsSettingsSetAside, "ss", luFormatted, "start: a damaged settings file, moved aside"},
+        {lsRecentProjectGone, "s", luFormatted, "recent projects: the chosen project is gone"},
     };
     return uses;
 }

@@ -97,9 +97,11 @@ QString UniqueName(const QString &name, QSet<QString> &taken)
     return candidate;
 }
 
+qint64 GigabytesUp(qint64 bytes) { return (bytes + (qint64(1) << 30) - 1) >> 30; }
+
 EAppError TooLarge(const QString &archivePath, qint64 maxSize)
 {
-    return EAppError(LangFormat(lang::lsArchiveTooLarge, {archivePath, (maxSize + (qint64(1) << 30) - 1) >> 30}));
+    return EAppError(LangFormat(lang::lsArchiveTooLarge, {archivePath, GigabytesUp(maxSize)}));
 }
 
 struct TEntryPlan {
@@ -198,7 +200,7 @@ void UnpackEntry(zip_t *zip, const TEntryPlan &entry, const QString &archivePath
 
 } // namespace
 
-void ExportProjectArchive(const QString &archivePath, const QString &projectFile)
+void ExportProjectArchive(const QString &archivePath, const QString &projectFile, qint64 maxSize)
 {
     TProjectData project = ReadProjectFile(projectFile);
     const QString projectName = QFileInfo(projectFile).fileName();
@@ -221,6 +223,12 @@ void ExportProjectArchive(const QString &archivePath, const QString &projectFile
         throw EAppError(LangFormat(lang::lsArchiveWriteFailed, {archivePath, staging.errorString()}));
     const QString packedProject = staging.filePath(projectName);
     WriteProjectFile(packedProject, project);
+    // An archive an import would refuse is no use to anyone: say so before writing it.
+    qint64 unpacked = QFileInfo(packedProject).size();
+    for (const auto &entry : std::as_const(pictures))
+        unpacked += QFileInfo(entry.first).size();
+    if (unpacked > maxSize)
+        throw EAppError(LangFormat(lang::lsArchiveWouldBeTooLarge, {archivePath, GigabytesUp(maxSize)}));
 
     TZipHandle zip(archivePath, ZIP_CREATE | ZIP_TRUNCATE, lang::lsArchiveWriteFailed);
     AddFile(zip, archivePath, packedProject, projectName);

@@ -15,8 +15,11 @@ constexpr qint64 MaxUnpackedArchiveSize = qint64(4) << 30;
 // names, so that an import finds every picture beside its project file. The project file
 // itself is not changed. Pictures that cannot be found are left out. The archive is complete
 // before it replaces a file at `archivePath`, so a failure leaves that file as it was.
-// Raises EAppError when the project file cannot be read or the archive cannot be written.
-void ExportProjectArchive(const QString &archivePath, const QString &projectFile);
+// Raises EAppError when the project file cannot be read or the archive cannot be written, and
+// before writing anything when the archive would unpack to more than `maxSize` bytes, which an
+// import refuses.
+void ExportProjectArchive(const QString &archivePath, const QString &projectFile,
+                          qint64 maxSize = MaxUnpackedArchiveSize);
 
 // Unpacks an archive into `folder`, made when missing. Every entry is checked before anything
 // is written: an entry with an absolute path, a drive, "..", or that is a link or a special

@@ -22,6 +22,7 @@ public:
     QList<TPromptButton> answers;  // taken in order; when empty, the first offered of Ok/Yes
     QStringList files;             // answers to the file and folder dialogs, in order
     QList<QUrl> opened;            // every openUrl(), in order; nothing is really opened
+    bool opens = true;             // what openUrl() answers: false as on a desktop without an opener
     // A strict script fails the test on a question or dialog it holds no answer for.
     bool strict = false;
 
@@ -51,7 +52,7 @@ public:
     bool openUrl(const QUrl &url) override
     {
         opened.append(url);
-        return true;
+        return opens;
     }
 
 private:
