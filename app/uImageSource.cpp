@@ -15,7 +15,11 @@ QStringList TImageFromFile::LoadImages()
     const QString folder = user.loadImagePath().isEmpty() ? QString() : QFileInfo(user.loadImagePath()).absolutePath();
     const QStringList chosen = Prompts().openFiles(
         {QStringLiteral("Add image files"), folder, {},
-         QStringLiteral("Android Image files (*.png *.jpg *.gif);;PNG files (*.png);;JPEG files (*.jpg);;GIF files (*.gif)"),
+         QStringLiteral("Android Image files (%1);;PNG files (%2);;JPEG files (%3);;GIF files (%4)")
+             .arg(PatternsInEveryCase({QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif")}),
+                  PatternsInEveryCase({QStringLiteral("png")}),
+                  PatternsInEveryCase({QStringLiteral("jpg"), QStringLiteral("jpeg")}),
+                  PatternsInEveryCase({QStringLiteral("gif")})),
          {}});
     QStringList pictures;
     for (const QString &path : chosen) {

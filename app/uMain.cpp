@@ -150,6 +150,8 @@ void TfrmMain::ConnectCommands()
     });
     connect(p, &TProjectController::busyChanged, this, &TfrmMain::SetBusy);
     connect(p, &TProjectController::statusText, this, &TfrmMain::SetStatusText);
+    // Long enough to read, then the picture count shows again.
+    connect(p, &TProjectController::notice, statusBar(), [this](const QString &text) { statusBar()->showMessage(text, 30000); });
     connect(p, &TProjectController::actionsNeedUpdate, this, &TfrmMain::UpdateActions);
     connect(p, &TProjectController::projectPathChanged, this, &TfrmMain::FillRecentMenu);
     a.actSaveProject->setEnabled(false);
@@ -303,8 +305,11 @@ void TfrmMain::Build()
 
 void TfrmMain::ShowAbout()
 {
-    Prompts().ask(QStringLiteral("Tessaly %1\n\nTurns your pictures into an Android picture-book app.\n\n%2")
-                      .arg(GetVersionText().trimmed(), GetExeFolder() + WebPage),
+    // The help page is a link, opened through the prompts like Contact.
+    const QString help = GetExeFolder() + WebPage;
+    Prompts().ask(QStringLiteral("<p>Tessaly %1</p><p>%2</p><p><a href=\"%3\">%4</a></p>")
+                      .arg(GetVersionText().trimmed().toHtmlEscaped(), LangText(lang::lsAboutProgram).toHtmlEscaped(),
+                           help.toHtmlEscaped(), QDir::toNativeSeparators(help).toHtmlEscaped()),
                   pbOk, TPromptIcon::information);
 }
 
@@ -324,8 +329,7 @@ void TfrmMain::OpenRecent(const QString &path)
     if (!QFileInfo(path).isFile()) {
         TRecentProjects::Remove(path);
         FillRecentMenu();
-        SetStatusText(QStringLiteral("The project %1 no longer exists and was taken off the list.")
-                          .arg(QDir::toNativeSeparators(path)));
+        SetStatusText(LangFormat(lang::lsRecentProjectGone, {QDir::toNativeSeparators(path)}));
         return;
     }
     if (!fProject->AskSaveChanges(lang::lsSaveBeforeOpen))

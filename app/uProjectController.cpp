@@ -124,14 +124,8 @@ void TProjectController::LoadProject(const QString &path)
         ~TBusyEnd() { emit self->busyChanged(false); }
     } busyEnd{this};
     TProjectData data = FromSettings(UserConfig(), {});
-    try {
-        ReadProjectFile(path, data);
-    } catch (...) {
-        ResolveProjectPaths(path, data);
-        ToSettings(data, UserConfig()); // the values read before a bad one are kept
-        throw;
-    }
-    ResolveProjectPaths(path, data);
+    ReadProjectFile(path, data); // raises before anything changed
+    const QString replacedIcon = ResolveProjectPaths(path, data);
     ToSettings(data, UserConfig());
     ClearPictures();
     // A picture found neither where it was nor beside the project stays in the book, marked
@@ -149,6 +143,8 @@ void TProjectController::LoadProject(const QString &path)
     SetTitle(data.book.appName);
     TRecentProjects::Add(path);
     setModified(false);
+    if (!replacedIcon.isEmpty())
+        emit notice(LangFormat(lang::lsEarlierIconReplaced, {replacedIcon}));
 }
 
 void TProjectController::OpenProject()

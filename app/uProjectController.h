@@ -54,6 +54,7 @@ signals:
     void projectPathChanged(const QString &path);
     void busyChanged(bool busy);
     void statusText(const QString &text);
+    void notice(const QString &text); // shown once in the status bar over the picture count
     void actionsNeedUpdate();
     void archiveWorkFinished(bool ok);
 

@@ -159,9 +159,10 @@ int RunTessaly(int argc, char **argv)
         return 0;
     int exitCode = 1;
     try {
-        const QString notice = StartUserConfig();
+        // The language first: a damaged settings file is reported in its words.
         LoadLanguageStrings(LangStrings, LangStringCount - 1, QStringLiteral("Language/English.lng"),
                             QStringLiteral("Strings"));
+        const QString notice = StartUserConfig();
         if (HasDisplay())
             SetPrompts(std::make_unique<TWidgetPrompts>());
         InstallFormTranslation();

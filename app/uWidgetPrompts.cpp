@@ -1,11 +1,13 @@
 #include "uWidgetPrompts.h"
 
+#include "AppUtils.h"
 #include "uLangIds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -40,6 +42,13 @@ QString StartPath(const TFileDialogSpec &spec)
 TPromptButton TWidgetPrompts::ask(const QString &text, TPromptButtons buttons, TPromptIcon icon)
 {
     QMessageBox box(ToBoxIcon(icon), AppTitle, text, QMessageBox::NoButton, QApplication::activeWindow());
+    // Paths in a message can be copied, and links open through ShellOpen, which tells the person
+    // when nothing can open them.
+    box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        label->setOpenExternalLinks(false);
+        QObject::connect(label, &QLabel::linkActivated, &box, [](const QString &link) { ShellOpen(link); });
+    }
     for (const auto &[ours, theirs] : ButtonPairs)
         if (buttons & ours)
             box.addButton(theirs);

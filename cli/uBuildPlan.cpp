@@ -45,7 +45,7 @@ void CheckProjectFile(const QString &path)
 }
 
 // Paths in a project file count from its folder, as its pictures do, never from the working folder.
-TProjectData ReadProject(const QString &path)
+TProjectData ReadProject(const QString &path, QStringList &notes)
 {
     TProjectData project;
     try {
@@ -53,7 +53,8 @@ TProjectData ReadProject(const QString &path)
     } catch (const EAppError &error) {
         throw EUsage{error.message()};
     }
-    ResolveProjectPaths(path, project);
+    if (const QString replaced = ResolveProjectPaths(path, project); !replaced.isEmpty())
+        notes << LangFormat(lang::lsEarlierIconReplaced, {replaced});
     return project;
 }
 
@@ -192,7 +193,7 @@ TBuildPlan MakePlan(const TBuildRequest &request)
     if (!request.projectFile.isEmpty()) {
         CheckProjectFile(request.projectFile);
         plan.projectFile = QFileInfo(request.projectFile).absoluteFilePath();
-        project = ReadProject(plan.projectFile);
+        project = ReadProject(plan.projectFile, plan.notes);
         for (const QString &stored : std::as_const(project.images))
             plan.pictures << QFileInfo(ResolveProjectPicture(plan.projectFile, stored)).absoluteFilePath();
         if (plan.pictures.isEmpty())

@@ -4,6 +4,7 @@
 
 #include "AppErrors.h"
 #include "TessalyVersion.h"
+#include "uLangIds.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -206,6 +207,18 @@ bool IsSpecialFile(const QString &path)
     return info.exists() && !info.isFile() && !info.isDir();
 }
 
+QString PatternsInEveryCase(const QStringList &extensions)
+{
+    QStringList patterns;
+    for (const QString &extension : extensions) {
+        const QString lower = extension.toLower();
+        for (const QString &spelling : {lower, lower.toUpper(), lower.left(1).toUpper() + lower.mid(1)})
+            if (!patterns.contains(QStringLiteral("*.") + spelling))
+                patterns << QStringLiteral("*.") + spelling;
+    }
+    return patterns.join(QLatin1Char(' '));
+}
+
 // Merges the source into the destination at the top level; a sub-folder present on both sides
 // is replaced whole. Version-control folders are left behind; links to folders are not
 // followed, so a link loop cannot make the copy endless; pipes, sockets, devices and broken
@@ -369,20 +382,32 @@ QString MakeUniqueName()
     return MakeUniqueName(dayNumber, QTime::currentTime().msecsSinceStartOfDay(), ticks.msecsSinceReference());
 }
 
+namespace {
+
+// Without a desktop opener nothing would happen at all; the person gets the place to copy.
+void OpenOrTell(const QUrl &url)
+{
+    if (!Prompts().openUrl(url))
+        Prompts().ask(LangFormat(lang::lsNothingOpens, {url.isLocalFile() ? url.toLocalFile() : url.toString()}), pbOk,
+                      TPromptIcon::warning);
+}
+
+} // namespace
+
 void ShellOpen(const QString &target, const QString &parameters)
 {
     if (target.isEmpty()) {
         const QString folder = Unquoted(parameters);
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
-            Prompts().openUrl(QUrl::fromLocalFile(folder));
+            OpenOrTell(QUrl::fromLocalFile(folder));
         return;
     }
     if (IsWebTarget(target)) {
-        Prompts().openUrl(QUrl(target));
+        OpenOrTell(QUrl(target));
         return;
     }
     const QString path = QDir::isRelativePath(target) ? GetExeFolder() + target : target;
-    Prompts().openUrl(QUrl::fromLocalFile(path));
+    OpenOrTell(QUrl::fromLocalFile(path));
 }
 
 void CheckSystemCall(bool result)

@@ -24,6 +24,9 @@ bool IsWebImageFile(const QString &path);
 // Something other than a regular file or a folder is there (a pipe, a device, a socket): opening
 // it may wait for ever or read without end, so every input is looked at with this first.
 bool IsSpecialFile(const QString &path);
+// File-dialog patterns for the extensions as cameras and other systems spell them: each in lower
+// case, upper case and capitalised ("*.jpg *.JPG *.Jpg"), since dialogs match names by case.
+QString PatternsInEveryCase(const QStringList &extensions);
 
 // Folder trees.
 bool CopyFolder(const QString &source, const QString &destination);
@@ -44,6 +47,8 @@ int CompareNaturalOrder(const QString &a, const QString &b);
 QString MakeUniqueName(qint64 dayNumber, qint64 millisecondsOfDay, qint64 tickCount);
 
 // Shell, errors and version.
+// Opens a folder, page or link through the prompts; when nothing opens it, tells the person
+// where it is, to copy.
 void ShellOpen(const QString &target, const QString &parameters = {});
 void CheckSystemCall(bool result);
 

@@ -25,7 +25,6 @@ constexpr int lsNoKeyChosen = 49;
 // Key store pages: message boxes and the Java runtime advice.
 constexpr int lsJavaRuntimeNeeded = 59;
 constexpr int lsJavaRuntimeAdvice = 60;     // handed to ShellOpen as it stands
-constexpr int lsKeyStoreCreateFailed = 103; // %s: the key tool's output
 
 // Application page of the publish wizard: hint line.
 constexpr int lsNoDestination = 44;
@@ -76,7 +75,6 @@ constexpr int lsPictureProgress = 105;       // %d of %d
 
 // Build: errors raised.
 constexpr int lsBuildTemplateInvalid = 51;
-constexpr int lsBuildPackFailed = 54;
 constexpr int lsBuildManifestFailed = 64;
 constexpr int lsBuildFileMissing = 70;         // %s: missing picture or icon
 constexpr int lsBuildConvertFailed = 95;       // %s source, %s destination, %d system error
@@ -154,6 +152,8 @@ constexpr int lsNameHiddenCharacters = 212;
 constexpr int lsVersionNameHiddenCharacters = 213;
 constexpr int lsNameTooLong = 214;
 constexpr int lsDestinationNameTooLong = 215;
+constexpr int lsFileIsSpecial = 216;           // %s file
+constexpr int lsFileNotOurs = 217;             // %s file, %s what is out of bounds
 
 // App bundles.
 constexpr int lsBundleNotMade = 200;           // %s the built APK, %s what went wrong
@@ -175,6 +175,21 @@ constexpr int lsWizardPicturesUnusable = 260;  // %s the faulty files, one a lin
 // The publish wizard's last page: what was made.
 constexpr int lsBookMade = 261;                // %s file, %s size in MB, %d pictures
 constexpr int lsBookTooLargeForStore = 262;
+
+// Projects from earlier versions.
+constexpr int lsEarlierIconReplaced = 280;     // %s the stored icon path
+// Export.
+constexpr int lsArchiveWouldBeTooLarge = 281;  // %s archive, %d gigabytes
+// Opening folders, pages and links.
+constexpr int lsNothingOpens = 282;            // %s the folder, page or link
+constexpr int lsAboutProgram = 283;
+// Files, settings and the recent list.
+constexpr int lsFileCannotOpen = 284;          // %s file, %s reason
+constexpr int lsFileNotXml = 285;              // %s file, %d line, %d column, %s parser message
+constexpr int lsFileCannotSave = 286;          // %s file, %s reason
+constexpr int lsSettingsNotMovedAside = 287;   // %s file, %s reason
+constexpr int lsSettingsSetAside = 288;        // %s reason, %s the file kept aside
+constexpr int lsRecentProjectGone = 289;       // %s project file
 
 } // namespace lang
 

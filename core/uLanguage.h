@@ -11,7 +11,7 @@
 
 class QObject;
 
-constexpr int LangStringCount = 300;
+constexpr int LangStringCount = 320;
 using TLangStrings = std::array<QString, LangStringCount>;
 
 // The process-wide table, filled once at start.

@@ -1,5 +1,7 @@
 #include "uUserConfig.h"
 
+#include "uLangIds.h"
+
 #include "AppErrors.h"
 
 #include <QFile>
@@ -53,12 +55,7 @@ QString LoadConfigsOrSetAside(TUser &user)
         const QString file = user.UserConfigFilePath();
         const QString aside = FreeAsideName(file);
         if (!QFile::rename(file, aside))
-            return QStringLiteral("Your settings file \"%1\" could not be read (%2) and could not be "
-                                  "moved aside. Tessaly starts with default settings and will "
-                                  "replace it when it saves.")
-                .arg(file, error.message());
-        return QStringLiteral("Your settings file could not be read (%1). Tessaly starts with default "
-                              "settings; the old file is kept as \"%2\".")
-            .arg(error.message(), aside);
+            return LangFormat(lang::lsSettingsNotMovedAside, {file, error.message()});
+        return LangFormat(lang::lsSettingsSetAside, {error.message(), aside});
     }
 }

@@ -1,5 +1,7 @@
 #include "uXmlHelper.h"
 
+#include "uLangIds.h"
+
 #include "AppErrors.h"
 #include "AppUtils.h"
 
@@ -87,22 +89,18 @@ TXmlHelper::TXmlHelper(const QString &filePath, TXmlOpenMode mode) : fFilePath(f
         return;
     }
     if (IsSpecialFile(filePath))
-        throw EAppError(QStringLiteral("Cannot open the file \"%1\": it is a pipe or a device, not a file.").arg(filePath));
+        throw EAppError(LangFormat(lang::lsFileIsSpecial, {filePath}));
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
-        throw EAppError(QStringLiteral("Cannot open the file \"%1\": %2").arg(filePath, file.errorString()));
+        throw EAppError(LangFormat(lang::lsFileCannotOpen, {filePath, file.errorString()}));
     const QByteArray content = file.readAll();
     if (const QString problem = ShapeProblem(content); !problem.isEmpty())
-        throw EAppError(QStringLiteral("The file \"%1\" is not a Tessaly file: it has %2.").arg(filePath, problem));
+        throw EAppError(LangFormat(lang::lsFileNotOurs, {filePath, problem}));
     QString message;
     int line = 0;
     int column = 0;
     if (!fXmlDoc.setContent(content, &message, &line, &column))
-        throw EAppError(QStringLiteral("The file \"%1\" is not valid XML (line %2, column %3: %4).")
-                            .arg(filePath)
-                            .arg(line)
-                            .arg(column)
-                            .arg(message));
+        throw EAppError(LangFormat(lang::lsFileNotXml, {filePath, line, column, message}));
     fXmlRoot = fXmlDoc.documentElement();
 }
 
@@ -124,7 +122,7 @@ void TXmlHelper::SaveToFile(const QString &filePath)
     QSaveFile file(filePath);
     const QByteArray bytes = fXmlDoc.toByteArray(-1);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EAppError(QStringLiteral("Cannot save the file \"%1\": %2").arg(filePath, file.errorString()));
+        throw EAppError(LangFormat(lang::lsFileCannotSave, {filePath, file.errorString()}));
 }
 
 QDomElement TXmlHelper::CreateRoot(const QString &rootKey)

@@ -56,9 +56,9 @@ QString IconFileFilter()
     // Only the formats this machine decodes are offered; the check refuses the rest anyway.
     static const char *const common[] = {"png", "jpg", "jpeg", "gif", "bmp", "webp", "tif", "tiff"};
     const QList<QByteArray> supported = QImageReader::supportedImageFormats();
-    QStringList patterns;
+    QStringList formats;
     for (const char *format : common)
         if (supported.contains(QByteArray(format)))
-            patterns << QStringLiteral("*.") + QLatin1String(format);
-    return QStringLiteral("Pictures (%1);;All files (*)").arg(patterns.join(QLatin1Char(' ')));
+            formats << QLatin1String(format);
+    return QStringLiteral("Pictures (%1);;All files (*)").arg(PatternsInEveryCase(formats));
 }

@@ -100,9 +100,11 @@ QString UniqueName(const QString &name, QSet<QString> &taken)
     return candidate;
 }
 
+qint64 GigabytesUp(qint64 bytes) { return (bytes + (qint64(1) << 30) - 1) >> 30; }
+
 EAppError TooLarge(const QString &archivePath, qint64 maxSize)
 {
-    return EAppError(LangFormat(lang::lsArchiveTooLarge, {archivePath, (maxSize + (qint64(1) << 30) - 1) >> 30}));
+    return EAppError(LangFormat(lang::lsArchiveTooLarge, {archivePath, GigabytesUp(maxSize)}));
 }
 
 // An import leaves this much of its disk free, whatever the archive's headers claim.
@@ -224,7 +226,7 @@ void UnpackEntry(zip_t *zip, const TEntryPlan &entry, const QString &archivePath
 
 } // namespace
 
-QStringList ExportProjectArchive(const QString &archivePath, const QString &projectFile)
+QStringList ExportProjectArchive(const QString &archivePath, const QString &projectFile, qint64 maxSize)
 {
     QStringList leftOut;
     TProjectData project = ReadProjectFile(projectFile);
@@ -252,6 +254,12 @@ QStringList ExportProjectArchive(const QString &archivePath, const QString &proj
         throw EAppError(LangFormat(lang::lsArchiveWriteFailed, {archivePath, staging.errorString()}));
     const QString packedProject = staging.filePath(projectName);
     WriteProjectFile(packedProject, project);
+    // An archive an import would refuse is no use to anyone: say so before writing it.
+    qint64 unpacked = QFileInfo(packedProject).size();
+    for (const auto &entry : std::as_const(pictures))
+        unpacked += QFileInfo(entry.first).size();
+    if (unpacked > maxSize)
+        throw EAppError(LangFormat(lang::lsArchiveWouldBeTooLarge, {archivePath, GigabytesUp(maxSize)}));
 
     TZipHandle zip(archivePath, ZIP_CREATE | ZIP_TRUNCATE, lang::lsArchiveWriteFailed);
     AddFile(zip, archivePath, packedProject, projectName);

@@ -17,8 +17,10 @@ constexpr qint64 MaxUnpackedArchiveSize = qint64(4) << 30;
 // itself is not changed. Pictures that cannot be found, and files the picture reader does not
 // take for a picture, are left out and returned. The archive is complete before it replaces a
 // file at `archivePath`, so a failure leaves that file as it was. Raises EAppError when the
-// project file cannot be read or the archive cannot be written.
-QStringList ExportProjectArchive(const QString &archivePath, const QString &projectFile);
+// project file cannot be read or the archive cannot be written, and before writing anything
+// when the archive would unpack to more than `maxSize` bytes, which an import refuses.
+QStringList ExportProjectArchive(const QString &archivePath, const QString &projectFile,
+                                 qint64 maxSize = MaxUnpackedArchiveSize);
 
 // The stored pictures of a project file that a load would take from outside the project's
 // folder (absolute paths, or paths that climb out of it): an unpacked archive should hold its

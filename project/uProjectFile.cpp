@@ -85,8 +85,10 @@ void WriteProjectFile(const QString &path, const TProjectData &project)
     xml.Close();
 }
 
-void ReadProjectFile(const QString &path, TProjectData &project)
+void ReadProjectFile(const QString &path, TProjectData &target)
 {
+    // Read into a copy: a file that stops part way must leave the caller's values as they were.
+    TProjectData project = target;
     TXmlHelper xml(path, xhm_read_file);
     const QDomElement config = RequiredChild(xml.RootNode(), ConfigElement, path);
     const QDomElement images = RequiredChild(xml.RootNode(), ImagesElement, path);
@@ -117,6 +119,7 @@ void ReadProjectFile(const QString &path, TProjectData &project)
     for (QDomElement element = images.firstChildElement(image); !element.isNull(); element = element.nextSiblingElement(image))
         pictures << element.attribute(QStringLiteral("imageSource"));
     project.images = pictures;
+    target = project;
 }
 
 TProjectData ReadProjectFile(const QString &path)
@@ -150,16 +153,27 @@ QString ResolveProjectPicture(const QString &projectPath, const QString &storedP
            QFileInfo(QString(storedPath).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
 }
 
-void ResolveProjectPaths(const QString &projectPath, TProjectData &project)
+QString ResolveProjectPaths(const QString &projectPath, TProjectData &project)
 {
     const QDir folder = QFileInfo(projectPath).absoluteDir();
     const auto absolute = [&](QString &path) {
         if (!path.isEmpty())
             path = QDir::cleanPath(folder.absoluteFilePath(path));
     };
-    if (!project.book.icon.isEmpty())
-        project.book.icon = QDir::cleanPath(ResolveProjectPicture(projectPath, project.book.icon));
     absolute(project.book.destination);
     absolute(project.keyStorePath);
     absolute(project.newKeyStorePath);
+    QString &icon = project.book.icon;
+    const QString stored = icon;
+    if (icon.isEmpty())
+        return {};
+    icon = QDir::cleanPath(ResolveProjectPicture(projectPath, icon));
+    // Earlier versions stored the default icon's own path on a plain OK; such a path, or one
+    // whose file has gone, would stop every build over an icon nobody chose.
+    const bool earlierDefault =
+        QFileInfo(icon).fileName().compare(QStringLiteral("default_icon.png"), Qt::CaseInsensitive) == 0;
+    if (!earlierDefault && QFileInfo(icon).isFile())
+        return {};
+    icon.clear();
+    return stored;
 }

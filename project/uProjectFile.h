@@ -19,15 +19,11 @@ struct TProjectData {
 // Writes the project file atomically; raises EAppError when it cannot be written.
 void WriteProjectFile(const QString &path, const TProjectData &project);
 
-// Reads a project file into `project`, assigning the values of "config" one by one in file
-// order and the picture list last. Raises EAppError:
-// - before assigning anything, when the file cannot be read, is not well-formed XML, or has
-//   no "config" or no "images" element;
-// - with "'<value>' is not a valid boolean value" when "CreateThumbnail" is neither a number
-//   nor "True" or "False"; the six values before it are then assigned, the rest are not.
-// A load therefore fills `project` from the current settings first and copies it back to the
-// settings afterwards, also when this raises, so that the values read before a bad flag are
-// kept while the others keep their settings.
+// Reads a project file into `project`, which is changed only when the whole file was read;
+// values the file lacks keep what `project` held. Raises EAppError, leaving `project` as it was,
+// when the file cannot be read, is not well-formed XML, has no "config" or no "images" element,
+// or, with "'<value>' is not a valid boolean value", when "CreateThumbnail" is neither a number
+// nor "True" or "False".
 void ReadProjectFile(const QString &path, TProjectData &project);
 
 // The same, starting from the defaults above; for callers that stop on any error.
@@ -41,8 +37,11 @@ void WriteApplicationName(const QString &projectPath, const QString &name);
 
 // Makes the project's icon, destination and key store paths absolute: a relative one is taken
 // from the project file's folder, never the current one, so a project builds the same from
-// anywhere. The icon falls back to its bare name beside the project file, as pictures do.
-void ResolveProjectPaths(const QString &projectPath, TProjectData &project);
+// anywhere. The icon falls back to its bare name beside the project file, as pictures do; an
+// icon found nowhere, or one naming the earlier versions' default icon in any folder, becomes
+// the default icon. Returns the stored icon when it was replaced so, for the caller to say;
+// empty otherwise.
+QString ResolveProjectPaths(const QString &projectPath, TProjectData &project);
 
 // Where a stored picture is looked for: its own path when a file is there, otherwise the
 // project file's folder with the picture's file name (a project moved with its pictures).

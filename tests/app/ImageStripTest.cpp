@@ -1,4 +1,5 @@
 #include "StripTestSupport.h"
+#include "uImageSource.h"
 #include "uImageStrip.h"
 #include "uLangIds.h"
 #include "uStripModel.h"
@@ -247,6 +248,18 @@ TEST_F(ImageStrip, TheWindowsPopupServesTheThumbnails)
     QCoreApplication::sendEvent(fView->viewport(), &event);
     ASSERT_EQ(requested.count(), 1);
     EXPECT_EQ(requested.at(0).at(0).toPoint(), fView->viewport()->mapTo(&fStrip, Centre(0)));
+}
+
+// Cameras and other systems write upper-case or capitalised extensions.
+TEST(FolderIntake, TakesPictureNamesInEveryCase)
+{
+    TempFolder folder;
+    for (const char *name : {"1 BEACH.JPG", "2 hill.Jpeg", "3 sky.PNG", "4 cat.GIF", "5 notes.TXT"})
+        folder.write(QString::fromLatin1(name), "x");
+    const QStringList expected = {folder.file(QStringLiteral("1 BEACH.JPG")), folder.file(QStringLiteral("2 hill.Jpeg")),
+                                  folder.file(QStringLiteral("3 sky.PNG")), folder.file(QStringLiteral("4 cat.GIF"))};
+    EXPECT_EQ(ListImageFiles(folder.path()), expected);
+    EXPECT_EQ(DroppedImageFiles({folder.path()}), expected);
 }
 
 } // namespace

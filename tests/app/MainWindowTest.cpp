@@ -6,10 +6,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <functional>
@@ -106,7 +110,7 @@ TEST_F(MainWindowTest, SavesThePicturesInTheStripsOrder)
     EXPECT_EQ(strip().paths(), (QStringList{p[2], p[0]}));
 }
 
-TEST_F(MainWindowTest, ABadThumbnailFlagStopsTheLoadAfterTheValuesBeforeIt)
+TEST_F(MainWindowTest, ABadThumbnailFlagStopsTheLoadAndChangesNothing)
 {
     const QString file = fTemp.write(QStringLiteral("bad.xml"),
                                      "<?xml version=\"1.0\" encoding=\"utf-8\"?><project><config>"
@@ -114,16 +118,37 @@ TEST_F(MainWindowTest, ABadThumbnailFlagStopsTheLoadAfterTheValuesBeforeIt)
                                      "<CreateThumbnail>maybe</CreateThumbnail><apkPath>/tmp/zoo.apk</apkPath>"
                                      "</config><images/></project>");
     UserConfig().setApkPath(QStringLiteral("/old.apk"));
+    UserConfig().setVersionCode(7);
     fPrompts->files << file;
     actions().actLoadProject->trigger();
     ASSERT_EQ(fPrompts->errors.size(), 1);
     EXPECT_TRUE(fPrompts->errors[0].contains(QStringLiteral("'maybe' is not a valid boolean value")));
-    EXPECT_EQ(UserConfig().ApplicationName(), QStringLiteral("Zoo"));
-    EXPECT_EQ(UserConfig().VersionCode(), 1);
+    EXPECT_EQ(UserConfig().ApplicationName(), QStringLiteral("New application"));
+    EXPECT_EQ(UserConfig().VersionCode(), 7);
     EXPECT_EQ(UserConfig().apkPath(), QStringLiteral("/old.apk"));
     EXPECT_TRUE(fWindow->project()->projectPath().isEmpty());
     EXPECT_EQ(shownTitle(), QStringLiteral("Tessaly-New application"));
     EXPECT_TRUE(actions().actLoadProject->isEnabled()) << "the busy state ends";
+}
+
+// The earlier Windows version stored its default icon's own path; the load takes the default
+// icon and says so once in the status bar.
+TEST_F(MainWindowTest, AProjectFromTheEarlierVersionLoadsWithTheDefaultIcon)
+{
+    const QString file = fTemp.file(QStringLiteral("Anna/book.xml"));
+    QDir().mkpath(fTemp.file(QStringLiteral("Anna")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_TEST_DATA_DIR "/project.earlier-version.xml"), file));
+    const QStringList pictures = {WritePicture(fTemp, QStringLiteral("Anna/beach.jpg"), 30, 20, qRgb(0, 0, 200)),
+                                  WritePicture(fTemp, QStringLiteral("Anna/hill.jpg"), 30, 20, qRgb(0, 200, 0))};
+    UserConfig().setApplicationIcon(QStringLiteral("/mine.png"));
+    fPrompts->files << file;
+    actions().actLoadProject->trigger();
+    EXPECT_TRUE(fPrompts->errors.isEmpty());
+    EXPECT_EQ(UserConfig().applicationIcon(), QString());
+    EXPECT_EQ(UserConfig().ApplicationName(), QStringLiteral("Anna's Book"));
+    EXPECT_EQ(strip().paths(), pictures);
+    EXPECT_EQ(fWindow->statusBar()->currentMessage(),
+              LangFormat(lang::lsEarlierIconReplaced, {QStringLiteral("C:\\Program Files (x86)\\Tessaly\\default_icon.png")}));
 }
 
 // The question names the project as the title does, whatever its file is called, and answers
@@ -160,6 +185,23 @@ TEST_F(MainWindowTest, DropsAddPicturesAndFoldersAndHelpOpensThroughTheSeam)
     actions().actHelp->trigger();
     ASSERT_EQ(fPrompts->opened.size(), 1);
     EXPECT_TRUE(fPrompts->opened[0].toLocalFile().endsWith(LangText(lang::lsDocHelp)));
+}
+
+// About links the help page; without a desktop opener the person is told where it is.
+TEST_F(MainWindowTest, AboutLinksTheHelpPageAndAMissingOpenerIsTold)
+{
+    const QString help = GetExeFolder() + QStringLiteral("help/index.html");
+    fPrompts->answers << pbOk << pbOk;
+    actions().actAbout->trigger();
+    ASSERT_EQ(fPrompts->asked.size(), 1);
+    EXPECT_TRUE(fPrompts->asked[0].text.contains(QStringLiteral("<a href=\"%1\">").arg(help.toHtmlEscaped())))
+        << fPrompts->asked[0].text.toStdString();
+    EXPECT_TRUE(fPrompts->asked[0].text.contains(LangText(lang::lsAboutProgram)));
+
+    fPrompts->opens = false;
+    actions().actContact->trigger();
+    ASSERT_EQ(fPrompts->asked.size(), 2);
+    EXPECT_EQ(fPrompts->asked[1].text, LangFormat(lang::lsNothingOpens, {GetExeFolder() + QStringLiteral("help/contact.html")}));
 }
 
 TEST_F(MainWindowTest, AnExportedProjectImportsWithItsPicturesOnAnotherMachine)

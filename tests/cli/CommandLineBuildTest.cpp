@@ -76,6 +76,28 @@ TEST(CommandLineBuild, BuildsTheExampleProjectInFoldersOfAnyLetters)
     EXPECT_TRUE(badging.contains(QStringLiteral("application-label:'Tessaly Example Book'"))) << badging.toStdString();
 }
 
+// A project as the earlier Windows version saved it names that version's default icon by its
+// full Windows path; the build takes the default icon and says so.
+TEST(CommandLineBuild, BuildsAProjectFromTheEarlierVersionWithTheDefaultIcon)
+{
+    TempFolder home;
+    const QString project = home.file(QStringLiteral("Anna/book.xml"));
+    QDir().mkpath(home.file(QStringLiteral("Anna")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_SOURCE_DIR "/tests/data/project.earlier-version.xml"), project));
+    for (const char *name : {"Anna/beach.jpg", "Anna/hill.jpg"})
+        WriteTinyPicture(home.file(QString::fromLatin1(name)));
+    const QString apk = home.file(QStringLiteral("out/book.apk"));
+
+    const TProgramRun built = RunBuilder({QStringLiteral("--new-keystore"), QStringLiteral("--owner"), QStringLiteral("CN=Test"),
+                                          QStringLiteral("--keystore"), home.file(QStringLiteral("Keys/books.key")),
+                                          QStringLiteral("-o"), apk, project},
+                                         home, Password);
+    ASSERT_EQ(built.exitCode, 0) << built.err.toStdString();
+    EXPECT_EQ(built.err.count(QStringLiteral("C:\\Program Files (x86)\\Tessaly\\default_icon.png")), 1)
+        << built.err.toStdString();
+    EXPECT_TRUE(Badging(apk).contains(QStringLiteral("application-label:'Anna's Book'")));
+}
+
 TEST(CommandLineBuild, JsonDescribesTheApkItBuilt)
 {
     TempFolder home;

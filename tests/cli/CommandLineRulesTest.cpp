@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "uBookPictures.h"
 #include "uCommandLineOptions.h"
 #include "uCommandLineWording.h"
 #include "uKeyStoreAccess.h"
@@ -254,4 +255,16 @@ TEST(CommandLineRules, TheWindowsAdviceBecomesTheCommandLines)
     for (const int entry : {lang::lsNoApplicationName, lang::lsNoVersionName, lang::lsNoAdmobPublishId})
         EXPECT_TRUE(IdentityCheckText(entry).contains(QStringLiteral("--"))) << entry;
     EXPECT_EQ(IdentityCheckText(lang::lsPackageNameRule), LangText(lang::lsPackageNameRule));
+}
+
+// Cameras and other systems write upper-case or capitalised extensions.
+TEST(CommandLineFolderIntake, TakesPictureNamesInEveryCase)
+{
+    testsupport::TempFolder folder;
+    for (const char *name : {"1 BEACH.JPG", "2 hill.Jpeg", "3 sky.PNG", "4 cat.GIF", "5 notes.TXT"})
+        folder.write(QString::fromLatin1(name), "x");
+    const TFolderPictures found = PicturesInFolder(folder.path());
+    EXPECT_EQ(found.pictures, QStringList({folder.file(QStringLiteral("1 BEACH.JPG")), folder.file(QStringLiteral("2 hill.Jpeg")),
+                                           folder.file(QStringLiteral("3 sky.PNG")), folder.file(QStringLiteral("4 cat.GIF"))}));
+    EXPECT_EQ(found.skipped, 1);
 }

@@ -90,6 +90,24 @@ TEST(AppUtilsPaths, ImageExtensionsAreSubstringMatches)
     }
 }
 
+// File dialogs match names by case; pictures from cameras and other systems come as .JPG or .Jpeg.
+TEST(AppUtilsPaths, DialogPatternsMatchPictureNamesInEveryCommonCase)
+{
+    const QString patterns = PatternsInEveryCase({QStringLiteral("png"), QStringLiteral("JPG"), QStringLiteral("jpeg"),
+                                                  QStringLiteral("gif")});
+    EXPECT_EQ(patterns, QStringLiteral("*.png *.PNG *.Png *.jpg *.JPG *.Jpg *.jpeg *.JPEG *.Jpeg *.gif *.GIF *.Gif"));
+    const auto matches = [&](const QString &name) {
+        for (const QString &pattern : patterns.split(QLatin1Char(' ')))
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch())
+                return true;
+        return false;
+    };
+    for (const char *name : {"a.png", "B.PNG", "c.JPG", "d.Jpeg", "e.GIF", "f.jpeg"})
+        EXPECT_TRUE(matches(QString::fromLatin1(name))) << name;
+    for (const char *name : {"a.txt", "b.PNG.txt", "c.webp"})
+        EXPECT_FALSE(matches(QString::fromLatin1(name))) << name;
+}
+
 TEST(AppUtilsText, SplitTextAppendsEveryPiece)
 {
     const struct { QString text, delimiter; QStringList pieces; } cases[] = {

@@ -116,6 +116,52 @@ TEST_F(LangFile, HoldsExactlyTheUsedEntries)
         EXPECT_TRUE(used.count(id)) << "entry " << id << " has no use: " << text.toStdString();
 }
 
+// The program's sources, without the registry itself: the libraries and programs that show text.
+QString ProgramSources()
+{
+    QString all;
+    for (const char *folder : {"app", "cli", "core", "dialogs", "project", "publish", "tools"}) {
+        const QDir dir(SourceDir + QLatin1String(folder));
+        for (const QString &name : dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files)) {
+            if (name.startsWith(QLatin1String("uLangIds.")))
+                continue;
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                all += QString::fromUtf8(file.readAll());
+        }
+    }
+    return all;
+}
+
+// A registered entry that no code reads is a message nobody can see; the registry names every read.
+TEST_F(LangFile, EveryRegisteredEntryIsReadSomewhere)
+{
+    QFile header(SourceDir + "core/uLangIds.h");
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+    static const QRegularExpression constant(QStringLiteral("constexpr int (ls\\w+) = \\d+;"));
+    const QString sources = ProgramSources();
+    int names = 0;
+    for (const QRegularExpressionMatch &match : constant.globalMatch(QString::fromUtf8(header.readAll()))) {
+        ++names;
+        const QRegularExpression read(QStringLiteral("\\b%1\\b").arg(match.captured(1)));
+        EXPECT_TRUE(read.match(sources).hasMatch()) << match.captured(1).toStdString() << " is read nowhere";
+    }
+    EXPECT_GT(names, 100);
+}
+
+// Sentences shown to a person come from the language file; a sentence written into these files'
+// code would escape translation and the checks above.
+TEST_F(LangFile, NoSentenceIsWrittenIntoTheCode)
+{
+    static const QRegularExpression sentence(QStringLiteral("QStringLiteral\\(\\s*\"([A-Z][a-z]+ [^\"]* [^\"]*[.!?])\"\\)"));
+    for (const char *path : {"app/uMain.cpp", "core/uUserConfig.cpp", "core/uXmlHelper.cpp"}) {
+        QFile file(SourceDir + QLatin1String(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+        for (const QRegularExpressionMatch &match : sentence.globalMatch(QString::fromUtf8(file.readAll())))
+            ADD_FAILURE() << path << ": " << match.captured(1).toStdString();
+    }
+}
+
 TEST_F(LangFile, PlaceholdersMatchEveryUse)
 {
     for (const TLangUse &use : LangUses()) {

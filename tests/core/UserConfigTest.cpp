@@ -1,5 +1,6 @@
 #include "AppErrors.h"
 #include "TestSupport.h"
+#include "uLanguage.h"
 #include "uSecretStore.h"
 #include "uUserConfig.h"
 
@@ -19,6 +20,11 @@ QByteArray Configs(const QByteArray &elements)
 
 class UserConfigTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        LoadLanguageStrings(LangStrings, LangStringCount - 1, TESSALY_RUNTIME_DIR "/Language/English.lng",
+                            QStringLiteral("Strings"));
+    }
     QString base() const { return fTemp.file(QStringLiteral("deep/er/UserConfig")); }
     QString file() const { return base() + QStringLiteral(".xml"); }
     std::unique_ptr<TUser> load(const QByteArray &contents)

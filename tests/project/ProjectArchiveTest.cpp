@@ -298,6 +298,27 @@ TEST_F(ProjectArchive, ALyingArchiveStopsBeforeTheDiskIsFull)
     EXPECT_GT(QStorageInfo(small).bytesAvailable(), qint64(30) << 20);
 }
 
+// Export stops where an import would refuse, before anything is written; below the ceiling the
+// archive is written and unpacks.
+TEST_F(ProjectArchive, ExportRefusesWhatAnImportWouldRefuse)
+{
+    TProjectData project;
+    project.images = {fTemp.write(QStringLiteral("one.jpg"), QByteArray(600, 'a')),
+                      fTemp.write(QStringLiteral("two.jpg"), QByteArray(600, 'b'))};
+    const QString projectFile = fTemp.file(QStringLiteral("p.xml"));
+    WriteProjectFile(projectFile, project);
+    const QString archive = fTemp.write(QStringLiteral("p.vlt"), "the old archive");
+    EXPECT_EQ(ErrorOf([&] { ExportProjectArchive(archive, projectFile, 1200); }),
+              LangFormat(lang::lsArchiveWouldBeTooLarge, {archive, 1}));
+    EXPECT_EQ(ReadAll(archive), QByteArray("the old archive"));
+
+    const qint64 room = 1200 + QFileInfo(projectFile).size();
+    ExportProjectArchive(archive, projectFile, room);
+    const QString folder = fTemp.file(QStringLiteral("unpack"));
+    UnpackProjectArchive(archive, folder, room);
+    EXPECT_EQ(Listing(folder), (QStringList{"one.jpg", "p.xml", "two.jpg"}));
+}
+
 TEST_F(ProjectArchive, TheProjectFileIsTheLastXmlFileOfTheFolder)
 {
     const QString folder = fTemp.file(QStringLiteral("unpack"));

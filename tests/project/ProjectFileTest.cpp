@@ -120,28 +120,15 @@ TEST_F(ProjectFile, LoadRules)
              p.book.thumbnails = true;
              p.book.keepJpeg = true;
          }},
-        {"bad thumbnail flag keeps the values before it",
+        {"bad thumbnail flag after the icon changes nothing",
          "<config><ApplicationName>Book</ApplicationName><VersionCode>3</VersionCode><VersionName>3.0</VersionName>"
          "<packageName>book</packageName><PackagePrefix>com.a.b</PackagePrefix>"
          "<ApplicationIcon>/i.png</ApplicationIcon>"
          "<CreateThumbnail>yes</CreateThumbnail><keyStorePath>/k.key</keyStorePath><apkPath>/b.apk</apkPath>"
          "</config><images><image imageSource=\"/a.jpg\"/></images>",
-         "'yes' is not a valid boolean value",
-         [](TProjectData &p) {
-             p.book.appName = "Book";
-             p.book.versionCode = 3;
-             p.book.versionName = "3.0";
-             p.book.packageName = "book";
-             p.book.packagePrefix = "com.a.b";
-             p.book.icon = "/i.png";
-         }},
+         "'yes' is not a valid boolean value", [](TProjectData &) {}},
         {"empty thumbnail flag", "<config><ApplicationName>Book</ApplicationName></config><images/>",
-         "'' is not a valid boolean value",
-         [](TProjectData &p) {
-             p.book.appName = "Book";
-             p.book.versionCode = 1;
-             p.book.versionName = p.book.packageName = p.book.packagePrefix = p.book.icon = "";
-         }},
+         "'' is not a valid boolean value", [](TProjectData &) {}},
         {"no images", "<config><ApplicationName>Book</ApplicationName><CreateThumbnail>1</CreateThumbnail></config>",
          "has no \"images\" element", [](TProjectData &) {}},
         {"no config", "<images><image imageSource=\"/a.jpg\"/></images>", "has no \"config\" element",
@@ -226,6 +213,42 @@ TEST_F(ProjectFile, MovedPicturesAreFoundBesideTheProject)
     // Relative paths count from the project's folder, whatever the working folder is.
     EXPECT_EQ(ResolveProjectPicture(project, QStringLiteral("photo.jpg")), beside);
     EXPECT_EQ(ResolveProjectPicture(project, QStringLiteral("sub/deep.jpg")), below);
+}
+
+// Earlier versions stored the default icon's own Windows path; such an icon, or one found nowhere,
+// is the default icon, and the caller is told which stored path was dropped.
+TEST_F(ProjectFile, AnIconFromAnEarlierVersionOrFoundNowhereIsTheDefault)
+{
+    QByteArray earlier = ReadAll(QStringLiteral(TESSALY_TEST_DATA_DIR "/project.earlier-version.xml"));
+    ASSERT_TRUE(earlier.contains("\r\n"));
+    const QByteArray storedIcon = "C:\\Program Files (x86)\\Tessaly\\default_icon.png";
+    ASSERT_TRUE(earlier.contains(storedIcon));
+    fTemp.write(QStringLiteral("book/mine.png"), "x");
+    fTemp.write(QStringLiteral("book/art/default_icon.png"), "x");
+    const struct {
+        const char *stored;
+        const char *icon; // after the load, under the temporary folder; empty: the default icon
+        bool replaced;
+    } cases[] = {
+        {"C:\\Program Files (x86)\\Tessaly\\default_icon.png", "", true},
+        {"art/default_icon.png", "", true},
+        {"D:\\Art\\DEFAULT_ICON.PNG", "", true},
+        {"C:\\Users\\Anna\\gone.png", "", true},
+        {"C:\\Users\\Anna\\mine.png", "book/mine.png", false},
+        {"", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString path =
+            fTemp.write(QStringLiteral("book/p.xml"), QByteArray(earlier).replace(storedIcon, QByteArray(c.stored)));
+        TProjectData project = ReadProjectFile(path);
+        EXPECT_EQ(project.book.appName, QStringLiteral("Anna's Book"));
+        EXPECT_TRUE(project.book.thumbnails);
+        EXPECT_EQ(project.images.size(), 2);
+        const QString replaced = ResolveProjectPaths(path, project);
+        EXPECT_EQ(replaced, c.replaced ? QString::fromUtf8(c.stored) : QString());
+        EXPECT_EQ(project.book.icon, *c.icon ? fTemp.file(QString::fromUtf8(c.icon)) : QString());
+    }
 }
 
 TEST_F(ProjectFile, TheIconDestinationAndKeyStoreCountFromTheProjectsFolder)

@@ -23,6 +23,7 @@ public:
     QStringList files;             // answers to the file and folder dialogs, in order
     QList<QUrl> opened;            // every openUrl(), in order; nothing is really opened
     QList<TFileDialogSpec> saveDialogs; // every saveFile(), in order
+    bool opens = true;             // what openUrl() answers: false as on a desktop without an opener
     // A strict script fails the test on a question or dialog it holds no answer for.
     bool strict = false;
 
@@ -59,7 +60,7 @@ public:
     bool openUrl(const QUrl &url) override
     {
         opened.append(url);
-        return true;
+        return opens;
     }
 
 private:
