@@ -1,5 +1,6 @@
 #include "AppErrors.h"
 #include "TestSupport.h"
+#include "uLanguage.h"
 #include "uXmlHelper.h"
 
 #include <QFile>
@@ -131,6 +132,8 @@ TEST(XmlHelper, LoadErrorsRaise)
 // comments, CDATA and attribute values may hold any text, brackets and equal signs included.
 TEST(XmlHelper, FilesShapedLikeNoneOfOursAreRefusedBeforeParsing)
 {
+    LoadLanguageStrings(LangStrings, LangStringCount - 1, TESSALY_RUNTIME_DIR "/Language/English.lng",
+                        QStringLiteral("Strings"));
     TempFolder temp;
     const QByteArray ours = "<?xml version=\"1.0\"?><!-- <a><a><a><a><a><a><a><a><a> --><project a=\"x=y\" b='c>d'>"
                             "<config><Name><![CDATA[<a><a><a><a><a><a><a><a><a>=====]]></Name></config>"

@@ -303,16 +303,17 @@ TEST_F(ProjectArchive, ALyingArchiveStopsBeforeTheDiskIsFull)
 TEST_F(ProjectArchive, ExportRefusesWhatAnImportWouldRefuse)
 {
     TProjectData project;
-    project.images = {fTemp.write(QStringLiteral("one.jpg"), QByteArray(600, 'a')),
-                      fTemp.write(QStringLiteral("two.jpg"), QByteArray(600, 'b'))};
+    const QByteArray one = Picture(Qt::red, "jpeg"), two = Picture(Qt::blue, "png");
+    project.images = {fTemp.write(QStringLiteral("one.jpg"), one), fTemp.write(QStringLiteral("two.jpg"), two)};
     const QString projectFile = fTemp.file(QStringLiteral("p.xml"));
     WriteProjectFile(projectFile, project);
     const QString archive = fTemp.write(QStringLiteral("p.vlt"), "the old archive");
-    EXPECT_EQ(ErrorOf([&] { ExportProjectArchive(archive, projectFile, 1200); }),
+    const qint64 pictures = one.size() + two.size();
+    EXPECT_EQ(ErrorOf([&] { ExportProjectArchive(archive, projectFile, pictures); }),
               LangFormat(lang::lsArchiveWouldBeTooLarge, {archive, 1}));
     EXPECT_EQ(ReadAll(archive), QByteArray("the old archive"));
 
-    const qint64 room = 1200 + QFileInfo(projectFile).size();
+    const qint64 room = pictures + QFileInfo(projectFile).size();
     ExportProjectArchive(archive, projectFile, room);
     const QString folder = fTemp.file(QStringLiteral("unpack"));
     UnpackProjectArchive(archive, folder, room);
