@@ -43,6 +43,28 @@ void ToSettings(const TProjectData &data, TUser &user)
     user.setNewKeyStorePath(data.newKeyStorePath);
 }
 
+// A shared archive's project can name any file of this computer, a private key as well as a
+// picture, and the next export would pack it. Such pictures are loaded only when the person says
+// so; archives of older versions held only the project file and named pictures this way.
+// True when pictures were left out.
+bool LeaveOutForeignPictures(const QString &projectFile, QStringList &images)
+{
+    const QStringList outside = PicturesOutsideFolder(projectFile, images);
+    if (outside.isEmpty())
+        return false;
+    constexpr int Listed = 10;
+    QStringList shown = outside.mid(0, Listed);
+    if (outside.size() > Listed)
+        shown << QStringLiteral("...");
+    const QString question = LangFormat(lang::lsImportPicturesOutside,
+                                        {projectFile, int(outside.size()), shown.join(QLatin1Char('\n'))});
+    if (Prompts().ask(question, pbYes | pbNo | pbNoByDefault, TPromptIcon::warning) == pbYes)
+        return false;
+    for (const QString &picture : outside)
+        images.removeAll(picture);
+    return true;
+}
+
 } // namespace
 
 // "[*]" is where the window shows its unsaved-changes mark.
@@ -116,7 +138,7 @@ bool TProjectController::Save()
     return saved;
 }
 
-void TProjectController::LoadProject(const QString &path)
+void TProjectController::LoadProject(const QString &path, bool fromArchive)
 {
     emit busyChanged(true);
     struct TBusyEnd {
@@ -125,6 +147,7 @@ void TProjectController::LoadProject(const QString &path)
     } busyEnd{this};
     TProjectData data = FromSettings(UserConfig(), {});
     ReadProjectFile(path, data); // raises before anything changed
+    const bool leftOut = fromArchive && LeaveOutForeignPictures(path, data.images);
     const QString replacedIcon = ResolveProjectPaths(path, data);
     ToSettings(data, UserConfig());
     ClearPictures();
@@ -136,13 +159,13 @@ void TProjectController::LoadProject(const QString &path)
         if (stored.isEmpty())
             continue;
         const QString picture = ResolveProjectPicture(path, stored);
-        pictures << (QFileInfo(picture).isFile() ? picture : QDir::cleanPath(projectFolder.absoluteFilePath(stored)));
+        pictures << QDir::cleanPath(QFileInfo(picture).isFile() ? picture : projectFolder.absoluteFilePath(stored));
     }
     fStrip.appendPictures(pictures);
     SetProjectPath(path);
     SetTitle(data.book.appName);
     TRecentProjects::Add(path);
-    setModified(false);
+    setModified(leftOut); // the file still names what the book left out
     if (!replacedIcon.isEmpty())
         emit notice(LangFormat(lang::lsEarlierIconReplaced, {replacedIcon}));
 }
@@ -244,7 +267,7 @@ bool TProjectController::ImportProjectFrom(const QString &archive)
         },
         [this, archive, folder] {
             Prompts().ask(LangFormat(lang::lsImportDone, {folder}), pbOk, TPromptIcon::information);
-            LoadProject(FindImportedProjectFile(folder, archive));
+            LoadProject(FindImportedProjectFile(folder, archive), true);
             emit actionsNeedUpdate();
         });
     return true;

@@ -27,9 +27,10 @@ public:
     // Save project: to the current file, or under a name asked for; true switches modified off.
     bool Save();
     // Reads a project file into the settings and the strip. Raises EAppError when the file
-    // cannot be used; the values read before a bad one are kept, as are the current file and
-    // the modified state.
-    void LoadProject(const QString &path);
+    // cannot be used, and then nothing has changed: not the settings, the current file or the
+    // modified state.
+    // An imported project (`fromArchive`) names no files of this computer unless the person agrees.
+    void LoadProject(const QString &path, bool fromArchive = false);
     // Load project: the save-changes question, the file dialog, then LoadProject.
     void OpenProject();
     void NewProject();

@@ -55,6 +55,8 @@ TPromptButton TWidgetPrompts::ask(const QString &text, TPromptButtons buttons, T
     // The verb people know from other programs, whatever the desktop calls the button.
     if (QAbstractButton *discard = box.button(QMessageBox::Discard); discard && !LangText(lang::lsDontSave).isEmpty())
         discard->setText(LangText(lang::lsDontSave));
+    if (buttons & pbNoByDefault)
+        box.setDefaultButton(QMessageBox::No);
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto &[ours, theirs] : ButtonPairs)
         if (pressed == theirs)

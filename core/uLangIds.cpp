@@ -174,6 +174,8 @@ const std::vector<TLangUse> &LangUses()
         {lsSettingsNotMovedAside, "ss", luFormatted, "start: a damaged settings file that cannot be moved aside"},
         {lsSettingsSetAside, "ss", luFormatted, "start: a damaged settings file, moved aside"},
         {lsRecentProjectGone, "s", luFormatted, "recent projects: the chosen project is gone"},
+        {lsDestinationNotAnApp, "s", luFormatted, "publish wizard: the destination is a file but not an app"},
+        {lsImportPicturesOutside, "sds", luFormatted, "import project: pictures outside the archive's folder"},
     };
     return uses;
 }

@@ -190,6 +190,8 @@ constexpr int lsFileCannotSave = 286;          // %s file, %s reason
 constexpr int lsSettingsNotMovedAside = 287;   // %s file, %s reason
 constexpr int lsSettingsSetAside = 288;        // %s reason, %s the file kept aside
 constexpr int lsRecentProjectGone = 289;       // %s project file
+constexpr int lsDestinationNotAnApp = 295;     // %s destination
+constexpr int lsImportPicturesOutside = 296;   // %s project file, %d count, %s list
 
 } // namespace lang
 

@@ -17,6 +17,8 @@ enum TPromptButton : unsigned {
     pbNo = 1u << 3,
     pbSave = 1u << 4,
     pbDiscard = 1u << 5,  // "Don't Save"
+    // Not a button: No is the default, for questions whose careless answer does harm.
+    pbNoByDefault = 1u << 6,
 };
 using TPromptButtons = unsigned;
 

@@ -7,6 +7,7 @@
 #include "uBuildJob.h"
 #include "uLangIds.h"
 #include "uPrompts.h"
+#include "uPublishChecks.h"
 #include "uUserConfig.h"
 #include "uWizardWidgets.h"
 
@@ -91,9 +92,11 @@ void TfrmPublish::NextFromCreateAndSign()
 {
     const TCreateAndSignPage *p = CreateAndSign;
     const QString destination = p->edtDestPath->text();
-    if (QFileInfo::exists(destination) &&
-        Prompts().ask(LangFormat(lang::lsDestinationExists, {destination}), pbYes | pbNo, TPromptIcon::question) != pbYes)
-        return;
+    if (QFileInfo::exists(destination)) {
+        const TReplaceQuestion question = ReplaceDestinationQuestion(destination);
+        if (Prompts().ask(question.text, question.buttons, TPromptIcon::question) != pbYes)
+            return;
+    }
 
     TBook book = PageBook();
     book.appType = BuildsWithAds(state()) ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "uPublishChecks.h"
 
 #include "AppUtils.h"
+#include "uApkIdentity.h"
 #include "uLangIds.h"
 
 #include <QFileInfo>
@@ -80,4 +81,11 @@ QString TooManyPictures(qsizetype pictures, bool thumbnails)
     if (pictures <= MostPictures(thumbnails))
         return {};
     return LangFormat(lang::lsTooManyPictures, {pictures, MostPictures(false), MostPictures(true)});
+}
+
+TReplaceQuestion ReplaceDestinationQuestion(const QString &destination)
+{
+    if (ReadApkIdentity(destination))
+        return {LangFormat(lang::lsDestinationExists, {destination}), pbYes | pbNo};
+    return {LangFormat(lang::lsDestinationNotAnApp, {destination}), pbYes | pbNo | pbNoByDefault};
 }

@@ -4,6 +4,7 @@
 // Shared by the publish wizard's hint line and the command-line builder.
 
 #include "uBook.h"
+#include "uPrompts.h"
 
 #include <QString>
 
@@ -41,3 +42,11 @@ QString TooManyPictures(qsizetype pictures, bool thumbnails);
 
 // The language entry of the first failing check, or 0 when every check passes.
 int FirstFailingCheck(const TBook &book, TPrefixRule prefix = TPrefixRule::threeParts);
+
+// The question before a build replaces the existing file `destination`. A file that is no app (a
+// project from elsewhere can name any file) is called so, and No is the default.
+struct TReplaceQuestion {
+    QString text;
+    TPromptButtons buttons;
+};
+TReplaceQuestion ReplaceDestinationQuestion(const QString &destination);

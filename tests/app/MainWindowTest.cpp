@@ -236,6 +236,39 @@ TEST_F(MainWindowTest, AnExportedProjectImportsWithItsPicturesOnAnotherMachine)
     QDir(folder).removeRecursively();
 }
 
+// An imported project that names files of this computer (a climbing or an absolute path) loads
+// them only when the person agrees; No, the default, opens the book without them.
+TEST_F(MainWindowTest, AnImportedProjectLoadsPicturesOutsideItsFolderOnlyWhenAllowed)
+{
+    const QString inside = picture(QStringLiteral("import/Trip/a.png"));
+    const QString absolute = picture(QStringLiteral("private/b.png"));
+    picture(QStringLiteral("c.png"));
+    TProjectData data;
+    data.book.appName = QStringLiteral("Trip");
+    data.book.packageName = QStringLiteral("trip");
+    data.images = {QStringLiteral("a.png"), absolute, QStringLiteral("../../c.png")};
+    const QString projectFile = fTemp.file(QStringLiteral("pictures/import/Trip/Trip.xml"));
+    WriteProjectFile(projectFile, data);
+
+    for (const TPromptButton answer : {pbNo, pbYes}) {
+        SCOPED_TRACE(answer == pbNo ? "No" : "Yes");
+        fPrompts->asked.clear();
+        fPrompts->answers << answer;
+        fWindow->project()->LoadProject(projectFile, true);
+        ASSERT_EQ(fPrompts->asked.size(), 1);
+        EXPECT_EQ(fPrompts->asked[0].buttons, TPromptButtons(pbYes | pbNo | pbNoByDefault));
+        EXPECT_TRUE(fPrompts->asked[0].text.contains(absolute + QStringLiteral("\n../../c.png")))
+            << fPrompts->asked[0].text.toStdString();
+        const QStringList all = {inside, absolute, fTemp.file(QStringLiteral("pictures/c.png"))};
+        EXPECT_EQ(strip().paths(), answer == pbNo ? QStringList{inside} : all);
+        // The file still names the left-out pictures; saving is what drops them.
+        EXPECT_EQ(fWindow->project()->isModified(), answer == pbNo);
+    }
+    fPrompts->asked.clear();
+    fWindow->project()->LoadProject(projectFile);
+    EXPECT_TRUE(fPrompts->asked.isEmpty()) << "a project of this computer loads as it is";
+}
+
 // What the Interface dialog sets is saved in the project file: OK with a changed value is a
 // change of the project, OK with none is not.
 TEST_F(MainWindowTest, InterfaceChangesAreProjectChanges)

@@ -1,4 +1,5 @@
 #include "WizardFixture.h"
+#include "uPublishChecks.h"
 
 #include "uLanguage.h"
 #include "uPublish.h"
@@ -115,8 +116,9 @@ TEST_F(WizardTest, BuildsThatEndEarlyLeavePageThreeUsable)
         fPrompts->answers << pbYes;
         w.btnNext->click();
         ASSERT_EQ(fPrompts->asked.size(), 1);
-        EXPECT_EQ(fPrompts->asked[0].text, LangFormat(lang::lsDestinationExists, {destination}));
-        EXPECT_EQ(fPrompts->asked[0].buttons, TPromptButtons(pbYes | pbNo));
+        // A text file where the book goes is not an app: the question says so, No by default.
+        EXPECT_EQ(fPrompts->asked[0].text, LangFormat(lang::lsDestinationNotAnApp, {destination}));
+        EXPECT_EQ(fPrompts->asked[0].buttons, TPromptButtons(pbYes | pbNo | pbNoByDefault));
         EXPECT_TRUE(w.isBusy());
         if (cancel) {
             const QLabel *message = w.CreateAndSign->lblBuildMessage;
@@ -142,6 +144,9 @@ TEST_F(WizardTest, BuildsThatEndEarlyLeavePageThreeUsable)
             w.btnNext->click();
             ASSERT_TRUE(WaitIdle());
             EXPECT_EQ(Page(), pgSignResult) << fPrompts->errors.join(u'\n').toStdString();
+            const TReplaceQuestion again = ReplaceDestinationQuestion(destination);
+            EXPECT_EQ(again.text, LangFormat(lang::lsDestinationExists, {destination}));
+            EXPECT_EQ(again.buttons, TPromptButtons(pbYes | pbNo));
         } else {
             EXPECT_EQ(fPrompts->errors,
                       QStringList{LangFormat(lang::lsSignFailed, {QStringLiteral("The signing tool ended without a word.")})});

@@ -19,7 +19,7 @@ public:
     QList<TAsked> asked;           // every ask() and showError(), in order
     QStringList errors;            // the texts of showError()
     QStringList errorDetails;      // the details of showError(), in the same order
-    QList<TPromptButton> answers;  // taken in order; when empty, the first offered of Ok/Yes/Save
+    QList<TPromptButton> answers;  // taken in order; when empty, the default No or the first offered of Ok/Yes/Save
     QStringList files;             // answers to the file and folder dialogs, in order
     QList<QUrl> opened;            // every openUrl(), in order; nothing is really opened
     QList<TFileDialogSpec> saveDialogs; // every saveFile(), in order
@@ -34,6 +34,8 @@ public:
             return answers.takeFirst();
         if (strict)
             ADD_FAILURE() << "unscripted question: " << text.toStdString();
+        if (buttons & pbNoByDefault)
+            return pbNo;
         for (TPromptButton agreeing : {pbOk, pbYes, pbSave})
             if (buttons & agreeing)
                 return agreeing;
