@@ -117,11 +117,13 @@ std::optional<QByteArray> LosslessUprightJpeg(const QByteArray &jpeg)
     const std::optional<TJpegLayout> layout = ReadJpegLayout(jpeg);
     if (!layout || !layout->plain || layout->components == 4)
         return std::nullopt;
-    if (layout->orientation == 1)
+    // Progressive scans are not walked: coding them again without loss is what drops any bytes
+    // hidden between a scan's last code and the next marker.
+    if (layout->orientation == 1 && !layout->progressive)
         return layout->stripped;
     // A side shorter than one block row has no whole block to keep once its partial one is
     // trimmed: the turn would stay half done.
-    if (layout->width < layout->block.width() || layout->height < layout->block.height())
+    if (layout->orientation != 1 && (layout->width < layout->block.width() || layout->height < layout->block.height()))
         return std::nullopt;
     const TTurboHandle transformer(tjInitTransform());
     tjtransform transform{};

@@ -46,7 +46,7 @@ const TEncoding Encodings[] = {
     {"4:4:4, a restart every MCU", 1, 1, false, 1},
 };
 
-QByteArray Encode(const QImage &image, const TEncoding &encoding)
+QByteArray Encode(const QImage &image, const TEncoding &encoding, bool progressive = false)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -66,6 +66,8 @@ QByteArray Encode(const QImage &image, const TEncoding &encoding)
         info.comp_info[0].v_samp_factor = encoding.vSampling;
     }
     info.restart_interval = unsigned(encoding.restartInterval);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     const QImage source = image.convertToFormat(encoding.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     while (info.next_scanline < info.image_height) {
@@ -192,6 +194,26 @@ TEST_F(JpegDamage, BytesHiddenInAScanOrAnAdobeSegmentAreLeftOutAndThePhotoKept)
         const QByteArray kept = BookPictureBytes(picture);
         EXPECT_FALSE(kept.contains("GPS"));
         EXPECT_TRUE(kept.contains(QByteArray("Adobe\0\x64\0\0\0\0\x01\xFF", 13)));
+        EXPECT_EQ(decoded(picture), QImage::fromData(jpeg).convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// A progressive photo's scans are coded again without loss, which keeps none of what lay between
+// a scan's last code and the next marker; one whose scans do not code again cleanly is written
+// as PNG.
+TEST_F(JpegDamage, BytesHiddenInAProgressivePhotosScansAreLeftOut)
+{
+    const QByteArray jpeg = Encode(Detailed(96, 64), Encodings[0], true);
+    QByteArray hidden = jpeg;
+    hidden.insert(hidden.size() - 2, Planted);
+    hidden.insert(hidden.indexOf("\xFF\xDA", ScanData(hidden)), Planted);
+    for (const QByteArray &source : {jpeg, hidden}) {
+        SCOPED_TRACE(source == jpeg ? "clean" : "hidden bytes");
+        const TBookPicture picture = make(source, 1);
+        if (source == jpeg) {
+            EXPECT_EQ(picture.name, QStringLiteral("images0.jpg"));
+        }
+        EXPECT_FALSE(BookPictureBytes(picture).contains("GPS"));
         EXPECT_EQ(decoded(picture), QImage::fromData(jpeg).convertToFormat(QImage::Format_RGB32));
     }
 }
