@@ -2,6 +2,7 @@
 
 #include "AppErrors.h"
 #include "AppUtils.h"
+#include "uBookSize.h"
 #include "uBuildJob.h"
 #include "uBuildPlan.h"
 #include "uBuildReport.h"
@@ -96,6 +97,8 @@ int Build(const TBuildRequest &request, const TConsole &console)
         console.timing(QStringLiteral("The key store is ready."));
         if (request.check) {
             PrintLine(stdout, PlanSummary(plan, key.alias));
+            const TBookFormat format = FormatOf(plan.book.destination);
+            PrintLine(stdout, QStringLiteral("  ") + SizeEstimateText(EstimateBookSize(plan.pictures, plan.book, format), format));
             return 0;
         }
         result = RunBuild(BuildInputOf(plan, key), console);

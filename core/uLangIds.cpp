@@ -176,6 +176,9 @@ const std::vector<TLangUse> &LangUses()
         {lsRecentProjectGone, "s", luFormatted, "recent projects: the chosen project is gone"},
         {lsDestinationNotAnApp, "s", luFormatted, "publish wizard: the destination is a file but not an app"},
         {lsImportPicturesOutside, "sds", luFormatted, "import project: pictures outside the archive's folder"},
+        {lsSizeEstimate, "s", luFormatted, "publish wizard and --check: the book's size, about"},
+        {lsSizeOverApkLimit, "s", luFormatted, "publish wizard and --check: an APK past the store's limit"},
+        {lsSizeOverBundleLimit, "s", luFormatted, "publish wizard and --check: a bundle past the store's limit"},
     };
     return uses;
 }

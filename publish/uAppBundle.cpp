@@ -1,5 +1,7 @@
 #include "uAppBundle.h"
 
+#include "uBookSize.h"
+
 #include "AppErrors.h"
 #include "uApkArchive.h"
 #include "uBundleResources.h"
@@ -142,15 +144,13 @@ QByteArray BundleConfig()
     return config.data();
 }
 
-QString Megabytes(qint64 bytes) { return QString::number(double(bytes) / 1e6, 'f', 1); }
-
 // Places the pictures: into the base module while it has room, then into packs of at most the
 // pack limit. Returns each picture's module (empty: base).
 QStringList PlacePictures(const QList<qint64> &sizes, qint64 baseBytes, const TBundleLimits &limits,
                           TBundleLayout &layout)
 {
     if (baseBytes > limits.baseModule)
-        throw EAppError(LangFormat(lang::lsBundleTooLarge, {Megabytes(baseBytes), Megabytes(limits.baseModule)}));
+        throw EAppError(LangFormat(lang::lsBundleTooLarge, {MegabytesText(baseBytes), MegabytesText(limits.baseModule)}));
     QStringList modules;
     qint64 packsTotal = 0;
     for (const qint64 size : sizes) {
@@ -160,7 +160,7 @@ QStringList PlacePictures(const QList<qint64> &sizes, qint64 baseBytes, const TB
             continue;
         }
         if (size > limits.assetPack)
-            throw EAppError(LangFormat(lang::lsBundleTooLarge, {Megabytes(size), Megabytes(limits.assetPack)}));
+            throw EAppError(LangFormat(lang::lsBundleTooLarge, {MegabytesText(size), MegabytesText(limits.assetPack)}));
         if (layout.packBytes.isEmpty() || layout.packBytes.constLast() + size > limits.assetPack) {
             layout.packBytes.append(0);
             layout.packs.append(QStringLiteral("pictures%1").arg(layout.packs.size() + 1));
@@ -170,7 +170,7 @@ QStringList PlacePictures(const QList<qint64> &sizes, qint64 baseBytes, const TB
         modules.append(layout.packs.constLast());
     }
     if (packsTotal > limits.installTimePacks)
-        throw EAppError(LangFormat(lang::lsBundleTooLarge, {Megabytes(packsTotal), Megabytes(limits.installTimePacks)}));
+        throw EAppError(LangFormat(lang::lsBundleTooLarge, {MegabytesText(packsTotal), MegabytesText(limits.installTimePacks)}));
     layout.baseBytes = baseBytes;
     return modules;
 }

@@ -9,6 +9,8 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
+#include <algorithm>
+#include <cmath>
 
 namespace testsupport {
 
@@ -94,6 +96,27 @@ inline QByteArray HeifLike()
     };
     return box("ftyp", QByteArray("heic\0\0\0\0mif1heic", 16)) + box("meta", QByteArray(40, '\1')) +
            box("mdat", QByteArray(200, '\7'));
+}
+
+// Like a phone's photo: smooth shapes under sensor-like noise, which compresses as badly as the
+// real thing. `seed` makes each one different.
+inline QImage NoisyPhoto(int width, int height, quint32 seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 state = seed * 2654435761u + 1;
+    const auto noise = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return int(state >> 27) - 16;
+    };
+    for (int y = 0; y < height; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int base = int(96 + 64 * std::sin((x + int(seed) * 37) / 53.0) * std::cos(y / 41.0));
+            row[x] = qRgb(std::clamp(base + noise(), 0, 255), std::clamp(base / 2 + 60 + noise(), 0, 255),
+                          std::clamp(220 - base + noise(), 0, 255));
+        }
+    }
+    return image;
 }
 
 } // namespace testsupport
