@@ -3,9 +3,10 @@
 # every picture to PNG on both cores (ImageMagick, or vips as a second variant), 40 x 50
 # Hermite thumbnails, zip with the assets stored, alignment and apksigner (v1, v2, v3).
 # tessaly-build runs as it is, with --keep-jpeg and with --max-side 2560; the references stay
-# the PNG pipelines. A mixed book (20 photos, two PNG drawings and a GIF) runs at N = 20.
+# the PNG pipelines. Each photo set also runs as a mixed book (20 photos, two PNG drawings, a GIF).
 # Usage: benchmarks/book-build.sh [N ...]   (default: 20 100)
-#   RUNS=3 repeats each build (medians are shown); BUILD_DIR=out is the binary dir used.
+#   RUNS=3 repeats each build (medians are shown); BUILD_DIR=out is the binary dir used;
+#   PHOTO_SETS="detailed noise-rich" chooses the photo sets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -24,24 +25,31 @@ store="$work/bench.key"
     -keyalg RSA -keysize 2048 -validity 9125 -dname "CN=Bench" \
     -storepass:env TESSALY_STORE_PASSWORD -keypass:env TESSALY_STORE_PASSWORD >/dev/null 2>&1
 
-# Photo-like pictures with real detail: fractal colour fields, fine noise and shapes. One pool,
-# as large as the largest book; each book links the first N.
-make_photos() {
-    local n=$1
-    mkdir -p "$work/photos"
-    seq 1 "$n" | xargs -P "$(nproc)" -I{} sh -c '
+# Two photo sets, each one pool as large as the largest book; a book links the first N.
+#   detailed:   fractal colour fields, fine texture and shapes (compresses fairly well);
+#   noise-rich: smoother fields under Gaussian noise, about 2 MB per 6 megapixels at quality 90,
+#               which compresses like a phone's photo (sensor noise, fine texture).
+make_photos() { # $1 set, $2 count
+    local set=$1 n=$2
+    mkdir -p "$work/photos-$set"
+    seq 1 "$n" | SET=$set xargs -P "$(nproc)" -I{} sh -c '
         f="$0/photo-$(printf %03d {}).jpg"
-        [ -f "$f" ] || convert -size 3000x2000 -seed {} plasma:fractal -blur 0x1 \
-            -attenuate 0.35 +noise Gaussian -fill "rgba(255,255,255,0.3)" \
-            -draw "circle $(( {} * 97 % 3000 )),$(( {} * 53 % 2000 )) $(( {} * 97 % 3000 + 300 )),$(( {} * 53 % 2000 ))" \
-            -quality 90 "$f"' "$work/photos"
+        [ -f "$f" ] && exit 0
+        if [ "$SET" = detailed ]; then
+            convert -size 3000x2000 -seed {} plasma:fractal -blur 0x1 \
+                -attenuate 0.35 +noise Gaussian -fill "rgba(255,255,255,0.3)" \
+                -draw "circle $(( {} * 97 % 3000 )),$(( {} * 53 % 2000 )) $(( {} * 97 % 3000 + 300 )),$(( {} * 53 % 2000 ))" \
+                -quality 90 "$f"
+        else
+            convert -size 3000x2000 -seed {} plasma:fractal -blur 0x3 -attenuate 0.3 +noise Gaussian -quality 90 "$f"
+        fi' "$work/photos-$set"
 }
 
-book() { # $1 name, $2 photos; the mixed book adds drawings
+book() { # $1 name, $2 photo set, $3 photos; the mixed book adds drawings
     local folder="$work/book-$1"
     rm -rf "$folder" && mkdir -p "$folder"
-    ls "$work"/photos/*.jpg | head -n "$2" | xargs -I{} ln -s "$PWD/{}" "$folder/"
-    if [ "$1" = mixed ]; then
+    ls "$work/photos-$2"/*.jpg | head -n "$3" | xargs -I{} ln -s "$PWD/{}" "$folder/"
+    if [[ $1 == mixed* ]]; then
         [ -f "$work/drawing-1.png" ] || convert -size 1600x1200 gradient:navy-gold -fill white -draw "circle 800,600 800,200" "$work/drawing-1.png"
         [ -f "$work/drawing-2.png" ] || convert -size 1200x1600 xc:white -fill tomato -draw "rectangle 100,100 1100,700" "$work/drawing-2.png"
         [ -f "$work/animation.gif" ] || convert -size 800x600 plasma:fractal -colors 128 "$work/animation.gif"
@@ -160,14 +168,17 @@ report() { # $1 book name, $2 folder, modes...
 }
 
 largest=$(printf '%s\n' "${counts[@]}" 20 | sort -n | tail -1)
-make_photos "$largest"
-for n in "${counts[@]}"; do
-    report "N = $n photos of 3000 x 2000" "$(book "photos-$n" "$n")" "${mode_order[@]}"
+for set in ${PHOTO_SETS:-detailed noise-rich}; do
+    make_photos "$set" "$largest"
+    for n in "${counts[@]}"; do
+        report "N = $n $set photos of 3000 x 2000" "$(book "$set-$n" "$set" "$n")" "${mode_order[@]}"
+    done
+    report "Mixed: 20 $set photos, two PNG drawings and a GIF" "$(book "mixed-$set" "$set" 20)" default keep-jpeg
 done
-report "Mixed: 20 photos, two PNG drawings and a GIF" "$(book mixed 20)" default keep-jpeg
 
 # The same pictures as an app bundle (built as the APK, then converted and signed again) against the APK.
-bundle_book=$(book "photos-20" 20)
+make_photos detailed 20
+bundle_book=$(book "detailed-20" detailed 20)
 apk_s=$(for _ in $(seq 1 "$runs"); do timed tessaly "$bundle_book" "$work/bundle-ref.apk" --keep-jpeg; done | median)
 aab_s=$(for _ in $(seq 1 "$runs"); do timed tessaly "$bundle_book" "$work/bundle.aab" --keep-jpeg --bundle; done | median)
 printf 'App bundle, 20 photos, --keep-jpeg: APK %.2f s, --bundle %.2f s (%.3f of the APK), bundle %.1f MB\n' \
