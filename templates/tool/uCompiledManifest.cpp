@@ -1,6 +1,7 @@
 #include "uCompiledManifest.h"
 
 #include "AppErrors.h"
+#include "uCompiledXmlFormat.h"
 
 #include <QtEndian>
 
@@ -13,19 +14,8 @@
 
 namespace {
 
-constexpr quint16 cXmlDocument = 0x0003;
-constexpr quint16 cStringPool = 0x0001;
-constexpr quint16 cResourceMap = 0x0180;
-constexpr quint16 cNamespaceStart = 0x0100;
-constexpr quint16 cNamespaceEnd = 0x0101;
-constexpr quint16 cElementStart = 0x0102;
-constexpr quint16 cElementEnd = 0x0103;
-constexpr quint32 cUtf8Flag = 0x100;
-constexpr quint32 cNoString = 0xffffffff;
-constexpr quint8 cTypeString = 0x03;
-constexpr quint8 cTypeIntDec = 0x10;
-constexpr quint8 cTypeIntHex = 0x11;
-constexpr int cAttributeSize = 20;
+using namespace compiledxml;
+
 const QString cAndroidNs = QStringLiteral("http://schemas.android.com/apk/res/android");
 
 [[noreturn]] void Malformed(const QString &what)
