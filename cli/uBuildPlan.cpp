@@ -135,8 +135,7 @@ TBook BookOf(const TBuildRequest &request, const TProjectData &project)
     book.thumbnails = request.thumbnails.value_or(project.book.thumbnails);
     book.keepJpeg = request.keepJpeg.value_or(project.book.keepJpeg);
     book.maxSide = request.maxSide.value_or(project.book.maxSide);
-    book.appType = request.adsPublisherId.has_value() ? 1 : 0;
-    book.publishId = request.adsPublisherId.value_or(project.book.publishId);
+    book.publishId = project.book.publishId;
     const QString destination = !request.output.isEmpty()           ? request.output
                                 : !project.book.destination.isEmpty() ? project.book.destination
                                                                       : GetUserDataFolder() + QStringLiteral("Applications/") +
@@ -202,8 +201,7 @@ TBuildPlan MakePlan(const TBuildRequest &request)
         plan.pictures = NamedPictures(request, plan.notes);
     }
     plan.book = BookOf(request, project);
-    const bool wholeName = SplitPackage(request.package).has_value();
-    if (const int failing = FirstFailingCheck(plan.book, wholeName ? TPrefixRule::anyLength : TPrefixRule::threeParts))
+    if (const int failing = FirstFailingCheck(plan.book))
         throw EUsage{IdentityCheckText(failing)};
     if (!request.versionCode && !request.projectFile.isEmpty())
         CheckStoredVersionCode(project.VersionCodeAsStored);
@@ -231,11 +229,10 @@ QString PlanSummary(const TBuildPlan &plan, const QString &alias)
     const TBook &book = plan.book;
     return QStringLiteral("Ready to build %1\n"
                           "  app: %2, package %3, version code %4, version name %5\n"
-                          "  pictures: %6, thumbnails %7%8\n"
-                          "  key: %9 in %10")
+                          "  pictures: %6, thumbnails %7\n"
+                          "  key: %8 in %9")
         .arg(book.destination, book.appName, book.FullPackageName(), QString::number(book.versionCode),
              book.versionName, QString::number(plan.pictures.size()),
-             book.thumbnails ? QStringLiteral("on") : QStringLiteral("off"),
-             book.WithAds() ? QStringLiteral(", prepared for advertising") : QString(), alias)
+             book.thumbnails ? QStringLiteral("on") : QStringLiteral("off"), alias)
         .arg(plan.keystore);
 }

@@ -123,6 +123,9 @@ int Build(const TBuildRequest &request, const TConsole &console)
 
 int RunCommandLineBuild(const QStringList &arguments)
 {
+    // Before the arguments: a refused option may be told in a sentence of the language file.
+    LoadLanguageStrings(LangStrings, LangStringCount - 1, GetExeFolder() + QStringLiteral("Language/English.lng"),
+                        QStringLiteral("Strings"));
     const TParsedArguments parsed = ParseBuildArguments(arguments);
     switch (parsed.action) {
     case TParsedArguments::TAction::help:
@@ -139,8 +142,6 @@ int RunCommandLineBuild(const QStringList &arguments)
     }
     const TBuildRequest &request = parsed.request;
     const TConsole console(request.quiet, request.verbose);
-    LoadLanguageStrings(LangStrings, LangStringCount - 1, GetExeFolder() + QStringLiteral("Language/English.lng"),
-                        QStringLiteral("Strings"));
     FindJre();
     try {
         return Build(request, console);

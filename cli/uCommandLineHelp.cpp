@@ -39,7 +39,6 @@ QString BuildUsageText()
         "  --max-side N           make larger pictures N pixels on their longer side (a JPEG kept\n"
         "                         as JPEG is then encoded anew at its own quality): 4096 keeps all\n"
         "                         a phone shows, 2560 suits most phones. Default: as they are\n"
-        "  --ads PUBLISHER_ID     build the variant prepared for advertising\n"
         "\n"
         "Destination:\n"
         "  -o, --output FILE.apk  default: the project's, else Applications/NAME.apk in the data\n"

@@ -1,5 +1,6 @@
 #include "uCommandLineOptions.h"
 
+#include "uLangIds.h"
 #include "uPackageNames.h"
 #include "uPublishChecks.h"
 
@@ -106,6 +107,9 @@ QString TakeValues(const QCommandLineParser &parser, TBuildRequest &r)
     if (r.newKeystore && !ParseOwner(r.owner))
         return QStringLiteral("--new-keystore needs --owner with at least one of CN, OU, O, L, ST and C, "
                               "e.g. --owner \"CN=Ann Lee, O=Picture Books\".");
+    // Still known, so that a command written for an earlier version is told why it fails.
+    if (parser.isSet(QStringLiteral("ads")))
+        return LangText(lang::lsAdsUnavailable) + QStringLiteral(" Leave out --ads to build the book without ads.");
     r.package = parser.value(QStringLiteral("package"));
     if (parser.isSet(QStringLiteral("package")) && !SplitPackage(r.package))
         return QStringLiteral("--package needs a whole package name of two or more parts joined by dots, "
@@ -169,8 +173,6 @@ TParsedArguments ParseBuildArguments(const QStringList &arguments)
         r.thumbnails = parser.isSet(QStringLiteral("thumbnails"));
     if (parser.isSet(QStringLiteral("keep-jpeg")))
         r.keepJpeg = true;
-    if (parser.isSet(QStringLiteral("ads")))
-        r.adsPublisherId = parser.value(QStringLiteral("ads"));
     r.storePasswordFile = parser.value(QStringLiteral("storepass-file"));
     r.keyPasswordFile = parser.value(QStringLiteral("keypass-file"));
     r.force = parser.isSet(QStringLiteral("force"));

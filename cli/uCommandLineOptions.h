@@ -23,7 +23,6 @@ struct TBuildRequest {
     std::optional<bool> thumbnails;
     std::optional<bool> keepJpeg; // set: JPEG photos stay JPEG
     std::optional<int> maxSide;   // the largest picture side; 0: pictures as they are
-    std::optional<QString> adsPublisherId;
     QString storePasswordFile;    // the password is the file's first line
     QString keyPasswordFile;
     bool force = false;           // replace a destination of a higher version code

@@ -45,8 +45,11 @@ const struct {
 } IdentityRewrites[] = {
     {lang::lsNoApplicationName, "The book has no name: give one with --name NAME."},
     {lang::lsNoVersionName, "The version name is empty: give one with --version-name, e.g. 1.0."},
-    {lang::lsNoAdmobPublishId, "--ads needs the publisher ID, e.g. --ads pub-1234567890123456."},
     {lang::lsNoDestination, "Give the destination APK file with -o FILE.apk."},
+    // The window's entry speaks of the last part; --package takes the whole name.
+    {lang::lsPackageNameRule, "The package name must have two or more parts joined by dots, each beginning with a letter "
+                              "followed only by letters, digits or underscores, and at most 127 characters in all, "
+                              "e.g. --package com.example.album."},
 };
 
 } // namespace

@@ -53,7 +53,7 @@ const std::vector<TLangUse> &LangUses()
         {lsNoVersionName, "", luMessage, "publish wizard: no version name"},
         {lsBlanksNotAllowed, "", luMessage, "publish wizard: blank in the package prefix"},
         {lsBlanksNotAllowed, "", luMessage, "publish wizard: blank in the package name"},
-        {lsPackagePrefixForm, "", luMessage, "publish wizard: package prefix not of three parts"},
+        {lsPackagePrefixForm, "", luMessage, "identity checks: a part of the package prefix breaks Android's rule"},
         {lsNoPackagePrefix, "", luMessage, "publish wizard: no package prefix"},
         {lsBuildFileMissing, "s", luFormatted, "build: a picture does not exist"},
         {lsBuildFileMissing, "s", luFormatted, "build: the icon does not exist"},
@@ -67,7 +67,6 @@ const std::vector<TLangUse> &LangUses()
         {lsStatusSelectedCount, "d", luFormatted, "status line: number of selected pictures"},
         {lsStatusSelectedPicture, "s", luFormatted, "status line: the one selected picture"},
         {lsApplicationNameNoun, "", luMessage, "rename application: noun of the input dialog"},
-        {lsPackagePrefixDigits, "", luMessage, "publish wizard: digits in the package prefix"},
         {lsNoApplicationName, "", luMessage, "publish wizard: no application name"},
         {lsNoPackageName, "", luMessage, "publish wizard: no package name"},
         {lsImportFolderExists, "s", luFormatted, "import project: the unpack folder exists"},
@@ -179,6 +178,11 @@ const std::vector<TLangUse> &LangUses()
         {lsSizeEstimate, "s", luFormatted, "publish wizard and --check: the book's size, about"},
         {lsSizeOverApkLimit, "s", luFormatted, "publish wizard and --check: an APK past the store's limit"},
         {lsSizeOverBundleLimit, "s", luFormatted, "publish wizard and --check: a bundle past the store's limit"},
+        {lsAdsUnavailable, "", luMessage, "publish wizard: beside the disabled ads choice"},
+        {lsAdsUnavailable, "", luMessage, "command-line builder: --ads refused"},
+        {lsAdsUnavailable, "", luMessage, "build: a book with ads asked for"},
+        {lsAdsAskedBuildsPlain, "", luMessage, "publish wizard: the settings ask for a book with ads"},
+        {lsSdkNotNeeded, "", luMessage, "Android SDK dialog: the program needs no SDK"},
     };
     return uses;
 }

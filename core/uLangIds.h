@@ -34,7 +34,6 @@ constexpr int lsNoVersionName = 65;
 constexpr int lsBlanksNotAllowed = 67;
 constexpr int lsPackagePrefixForm = 68;
 constexpr int lsNoPackagePrefix = 69;
-constexpr int lsPackagePrefixDigits = 83;
 constexpr int lsNoApplicationName = 90;
 constexpr int lsNoPackageName = 91;
 constexpr int lsPackageNameStartsWithDigit = 94;
@@ -195,6 +194,11 @@ constexpr int lsImportPicturesOutside = 296;   // %s project file, %d count, %s 
 constexpr int lsSizeEstimate = 294;            // %s megabytes
 constexpr int lsSizeOverApkLimit = 297;        // %s megabytes
 constexpr int lsSizeOverBundleLimit = 298;     // %s megabytes
+
+// Say what the program really does: no ads, no Android SDK.
+constexpr int lsAdsUnavailable = 300;
+constexpr int lsAdsAskedBuildsPlain = 301;
+constexpr int lsSdkNotNeeded = 302;
 
 } // namespace lang
 

@@ -140,14 +140,12 @@ void TfrmPublish::ConnectPages()
     for (QLineEdit *edit : {p0->edtLocation, p0->edtPassword, SelectKey->edtKeyPassword, NewKey->edtNewLocation,
                             NewKey->edtNewPassword, NewKey->edtNewConfirm, NewKey->edtVaidity,
                             CreateAndSign->edtDestPath, CreateAndSign->edtPackagePrefix, CreateAndSign->edtPackageName,
-                            CreateAndSign->edtVersionName, CreateAndSign->edtAdmobPublish})
+                            CreateAndSign->edtVersionName})
         connect(edit, &QLineEdit::textChanged, this, refresh);
     for (QLineEdit *edit : NewKey->ownerEdits())
         connect(edit, &QLineEdit::textChanged, this, refresh);
     connect(SelectKey->cbbSelectKey, &QComboBox::currentTextChanged, this, refresh);
     connect(CreateAndSign->edtMagazineName, &QLineEdit::textChanged, this, &TfrmPublish::AppNameChanged);
-    connect(CreateAndSign->chkEmbedAd, &QCheckBox::toggled, this, refresh);
-    connect(CreateAndSign->rbAdmob, &QRadioButton::toggled, this, refresh);
 
     for (QLineEdit *edit : {p0->edtPassword, SelectKey->edtKeyPassword, NewKey->edtVaidity, CreateAndSign->edtDestPath})
         connect(edit, &QLineEdit::returnPressed, this, &TfrmPublish::NextOnEnter);
@@ -172,7 +170,21 @@ void TfrmPublish::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // Said once the window is there, before any key store question.
     if (first)
-        QTimer::singleShot(0, this, &TfrmPublish::PicturesUsable);
+        QTimer::singleShot(0, this, [this] {
+            SayAdsUnavailable();
+            PicturesUsable();
+        });
+}
+
+void TfrmPublish::SayAdsUnavailable()
+{
+    TBook book = UserConfig().book();
+    if (!book.WithAds())
+        return;
+    Prompts().ask(LangText(lang::lsAdsAskedBuildsPlain), pbOk, TPromptIcon::information);
+    // Told once: from now on the settings ask for the book that is built.
+    book.appType = 0;
+    UserConfig().setBook(book);
 }
 
 bool TfrmPublish::PicturesUsable()
@@ -203,7 +215,6 @@ TWizardState TfrmPublish::state() const
     TWizardState s;
     s.page = nbPublish->currentIndex();
     s.busy = fBusy;
-    s.adAds = adAds;
     s.useExistingStore = SelectKeystore->rbUseExistsStore->isChecked();
     s.location = SelectKeystore->edtLocation->text();
     s.locationIsFile = !s.location.isEmpty() && QFileInfo(s.location).isFile();
@@ -240,10 +251,6 @@ void TfrmPublish::RefreshState()
     for (QWidget *field : std::initializer_list<QWidget *>{p0->lblSelectKey, p0->edtLocation, p0->btnSelLocation,
                                                            p0->lblPassword, p0->edtPassword})
         field->setEnabled(view.storeFields);
-    const bool adsChecked = CreateAndSign->chkEmbedAd->isChecked();
-    CreateAndSign->rbAdmob->setEnabled(adsChecked);
-    CreateAndSign->lblAdmobPublish->setEnabled(view.adFields);
-    CreateAndSign->edtAdmobPublish->setEnabled(view.adFields);
     for (QWidget *page : std::initializer_list<QWidget *>{SelectKeystore, SelectKey, NewKey, CreateAndSign->pnlEntries})
         page->setEnabled(view.pageFields);
 }

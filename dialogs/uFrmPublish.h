@@ -32,7 +32,7 @@ public:
     QString unitName() const { return QStringLiteral("uFrmPublish"); }
 
     // Set before the window is shown.
-    bool adAds = true;    // whether the advertising option is offered
+    bool adAds = true;    // whether the advertising choice is shown (always off, with the reason)
     QString projectFile;  // the project the pictures come from, if any; a build never overwrites it
 
     // The values of the pages as the rules see them.
@@ -78,6 +78,8 @@ private:
     void NextOnEnter();
     // Every faulty picture and the icon named in one message; false while there is any.
     bool PicturesUsable();
+    // Settings that ask for a book with ads are told, once, that the book is built without.
+    void SayAdsUnavailable();
 
     // Key store pages (uFrmPublishKeys.cpp): they show what the key store steps report.
     void ConnectKeySteps();
@@ -90,8 +92,7 @@ private:
 
     // Application and result pages (uFrmPublishBuild.cpp).
     void SetAppDefaults();
-    // The settings' book with the application page's entries; app type 1 while the advertising
-    // box is checked, whether or not the option is offered.
+    // The settings' book with the application page's entries, always the plain book.
     TBook PageBook() const;
     void NextFromCreateAndSign();
     void BuildFinished(const TBuildResult &result);

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -51,15 +52,11 @@ void TfrmPublish::SetAppDefaults()
     p->edtPackageName->setText(book.packageName);
     p->udVersionCode->setValue(book.versionCode);
     p->edtVersionName->setText(book.versionName);
-    if (book.appType == 0)
-        p->chkEmbedAd->setChecked(false);
-    if (book.appType == 1) {
-        p->chkEmbedAd->setChecked(true);
-        p->rbAdmob->setChecked(true);
-    }
+    // The publisher id is kept for a later version that can build books with ads.
     p->edtAdmobPublish->setText(book.publishId);
-    p->chkEmbedAd->setVisible(adAds);
-    p->grpAdCompany->setVisible(adAds);
+    p->lblAdsUnavailable->setText(LangText(lang::lsAdsUnavailable));
+    for (QWidget *ads : std::initializer_list<QWidget *>{p->chkEmbedAd, p->lblAdsUnavailable, p->grpAdCompany})
+        ads->setVisible(adAds);
     p->lblBuildMessage->hide();
     p->pbBuild->hide();
 }
@@ -75,7 +72,7 @@ TBook TfrmPublish::PageBook() const
     book.packageName = p->edtPackageName->text();
     book.versionCode = p->udVersionCode->value();
     book.versionName = p->edtVersionName->text();
-    book.appType = p->chkEmbedAd->isChecked() && p->rbAdmob->isChecked() ? 1 : 0;
+    book.appType = 0;
     book.publishId = p->edtAdmobPublish->text();
     return book;
 }
@@ -98,8 +95,7 @@ void TfrmPublish::NextFromCreateAndSign()
             return;
     }
 
-    TBook book = PageBook();
-    book.appType = BuildsWithAds(state()) ? 1 : 0;
+    const TBook book = PageBook();
     UserConfig().setBook(book);
     TBuildInput input{book, fKey, fPictures, projectFile};
     if (!fBuildJob->start(input))
@@ -148,6 +144,8 @@ void TfrmPublish::SelectDestination()
     spec.fileName = destination.fileName();
     spec.filter = QStringLiteral("Android app file (*.apk)");
     spec.defaultSuffix = QStringLiteral("apk");
+    // The build asks its own question before it replaces a file.
+    spec.confirmOverwrite = false;
     const QString chosen = Prompts().saveFile(spec);
     if (!chosen.isEmpty())
         CreateAndSign->edtDestPath->setText(QDir::toNativeSeparators(chosen));

@@ -1,7 +1,8 @@
 #pragma once
 
 // The Android SDK location dialog: the SDK's root folder, marked valid when it holds the
-// aligner, kept in UserConfig.androidSdk with a trailing separator.
+// aligner, kept in UserConfig.androidSdk with a trailing separator. The program aligns and
+// signs with its own tools, so nothing reads the setting; the dialog says so.
 
 #include <QDialog>
 #include <QPixmap>

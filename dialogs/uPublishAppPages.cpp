@@ -39,6 +39,7 @@ TCreateAndSignPage::TCreateAndSignPage(QWidget *parent)
       edtPackagePrefix(Named<QLineEdit>("edtPackagePrefix")), edtPackageName(Named<QLineEdit>("edtPackageName")),
       udVersionCode(Named<QSpinBox>("udVersionCode")), edtVersionName(Named<QLineEdit>("edtVersionName")),
       chkEmbedAd(Named<QCheckBox>("chkEmbedAd", QStringLiteral("&Embedding ads in application"))),
+      lblAdsUnavailable(Named<QLabel>("lblAdsUnavailable")),
       grpAdCompany(Named<QGroupBox>("grpAdCompany")), rbAdmob(Named<QRadioButton>("rbAdmob", QStringLiteral("Admob"))),
       edtAdmobPublish(Named<QLineEdit>("edtAdmobPublish")), lblBuildMessage(Named<QLabel>("lblBuildMessage")),
       pbBuild(Named<QProgressBar>("pbBuild"))
@@ -47,7 +48,9 @@ TCreateAndSignPage::TCreateAndSignPage(QWidget *parent)
     AttachKeyFilter(edtDestPath, FilterDirectoryKey);
     udVersionCode->setRange(1, MaxVersionCode);
     udVersionCode->setMaximumWidth(udVersionCode->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 40);
-    chkEmbedAd->setChecked(true);
+    chkEmbedAd->setEnabled(false);
+    grpAdCompany->setEnabled(false);
+    lblAdsUnavailable->setWordWrap(true);
     rbAdmob->setChecked(true);
     lblAdmobPublish = Caption("lblAdmobPublish", QStringLiteral("&Publish ID:"), edtAdmobPublish);
 
@@ -75,7 +78,9 @@ TCreateAndSignPage::TCreateAndSignPage(QWidget *parent)
                          QStringLiteral("package name for it")}));
     AddGridRow(grid, Caption("lblVersionCode", QStringLiteral("Version code:"), udVersionCode), udVersionCode);
     AddGridRow(grid, Caption("lblVersionName", QStringLiteral("Version name:"), edtVersionName), edtVersionName);
-    grid->addWidget(chkEmbedAd, grid->rowCount(), 0, 1, 3);
+    const int adsRow = grid->rowCount();
+    grid->addWidget(chkEmbedAd, adsRow, 0, Qt::AlignTop);
+    grid->addWidget(lblAdsUnavailable, adsRow, 1, 1, 2);
     grid->addWidget(grpAdCompany, grid->rowCount(), 0, 1, 3);
 
     lblBuildMessage->setWordWrap(true);

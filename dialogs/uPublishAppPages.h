@@ -28,7 +28,8 @@ public:
     QLineEdit *edtPackageName;
     QSpinBox *udVersionCode;
     QLineEdit *edtVersionName;
-    QCheckBox *chkEmbedAd;
+    QCheckBox *chkEmbedAd;     // always off: see lblAdsUnavailable
+    QLabel *lblAdsUnavailable; // why a book with ads cannot be built
     QGroupBox *grpAdCompany;
     QRadioButton *rbAdmob;
     QLabel *lblAdmobPublish;

@@ -14,10 +14,11 @@ bool AnyOwnerField(const TWizardState &s)
     return std::any_of(s.owner.cbegin(), s.owner.cend(), [](const QString &field) { return !field.isEmpty(); });
 }
 
+// A book with ads would show none, so ads never hold the build up.
 TBook EffectiveBook(const TWizardState &s)
 {
     TBook app = s.app;
-    app.appType = BuildsWithAds(s) ? 1 : 0;
+    app.appType = 0;
     return app;
 }
 
@@ -107,7 +108,6 @@ TWizardView RefreshState(const TWizardState &s)
 {
     TWizardView view;
     view.storeFields = s.useExistingStore;
-    view.adFields = s.app.WithAds();
     view.pageFields = !s.busy;
     if (s.busy) {
         view.cancel = true;
@@ -137,8 +137,6 @@ int ValidityYears(const QString &text)
     const int years = text.toInt(&ok);
     return ok ? years : 0;
 }
-
-bool BuildsWithAds(const TWizardState &state) { return state.adAds && state.app.WithAds(); }
 
 QString DestinationForName(const QString &destination, const QString &appName)
 {

@@ -18,7 +18,6 @@ enum TOwnerField { ofCN, ofOU, ofO, ofL, ofST, ofC, OwnerFieldCount };
 struct TWizardState {
     int page = pgSelectKeystore;
     bool busy = false;  // a key store operation or the build runs
-    bool adAds = true;  // the advertising option is offered
 
     // SelectKeystore
     bool useExistingStore = true;
@@ -39,7 +38,7 @@ struct TWizardState {
     QString validity;
     QStringList owner = QStringList(OwnerFieldCount); // indexed by TOwnerField
 
-    // CreateAndSign; app.appType is 1 while the advertising check box is checked
+    // CreateAndSign; whatever app.appType says, the plain book is built
     TBook app;
     bool destinationIsFolder = false;
 };
@@ -50,7 +49,6 @@ struct TWizardView {
     bool finish = false;
     bool cancel = false;       // while busy, Cancel stops the running work
     bool storeFields = false;  // location and password of an existing store
-    bool adFields = false;     // "Admob", its label and the publisher id
     bool pageFields = true;    // the current page's entries; locked while busy
 };
 
@@ -65,8 +63,6 @@ int ShowPageHint(const TWizardState &state);
 
 // The validity text as whole years; 0 when it is not a whole number.
 int ValidityYears(const QString &text);
-// Whether the advertising option really applies: offered and chosen.
-bool BuildsWithAds(const TWizardState &state);
 // The destination renamed after the application: its folder kept, the file name following the
 // name with the characters a file name cannot hold removed.
 QString DestinationForName(const QString &destination, const QString &appName);

@@ -103,8 +103,8 @@ void TFlipImagePublish::InitAppSource(int appType)
     FappResource.reset();
     if (appType == 0)
         FappResource = std::make_unique<TFlipImageResource>();
-    else if (appType == 1)
-        FappResource = std::make_unique<TFlipImageAdMobResource>();
+    else if (appType == 1) // a book that claims ads it cannot show is never built
+        throw EAppError(LangText(lang::lsAdsUnavailable));
 }
 
 void TFlipImagePublish::copyResources(const QString &appTempPath)

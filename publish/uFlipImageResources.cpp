@@ -21,9 +21,3 @@ TFlipImageResource::TFlipImageResource(const QString &resourceRoot)
 {
     Fill(*this, fClasses, FlipImageTable);
 }
-
-TFlipImageAdMobResource::TFlipImageAdMobResource(const QString &resourceRoot)
-    : TAppResource(QString::fromLatin1(FlipImageAdMobTable.folder), resourceRoot)
-{
-    Fill(*this, fClasses, FlipImageAdMobTable);
-}

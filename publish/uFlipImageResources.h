@@ -1,7 +1,7 @@
 #pragma once
 
-// The two picture-book templates: the plain one (app type 0) and the one prepared for
-// advertising (app type 1). Their table values are derived from the built templates.
+// The picture-book template a book is built from: the plain one (app type 0). Its table values
+// are derived from the built template.
 
 #include "uAppResource.h"
 
@@ -9,10 +9,4 @@ class TFlipImageResource : public TAppResource {
     Q_OBJECT
 public:
     explicit TFlipImageResource(const QString &resourceRoot = {});
-};
-
-class TFlipImageAdMobResource : public TAppResource {
-    Q_OBJECT
-public:
-    explicit TFlipImageAdMobResource(const QString &resourceRoot = {});
 };

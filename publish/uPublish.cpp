@@ -116,7 +116,7 @@ QString TPublish::PublishApplication()
     const int appType = fInput.book.appType;
     InitAppSource(appType);
     if (!FappResource)
-        throw EAppError(QStringLiteral("Unknown app type %1: Tessaly builds app types 0 (plain) and 1 (with ads).").arg(appType));
+        throw EAppError(QStringLiteral("Unknown app type %1: Tessaly builds app type 0, the plain book.").arg(appType));
     CheckValues();
     const QString workFolder = BuildWorkFolder();
     const QString stagingName = FappResource->ApplicationFolder();

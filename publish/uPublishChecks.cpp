@@ -5,30 +5,14 @@
 #include "uLangIds.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
-
-bool IsValidPackagePrefix(const QString &text)
-{
-    return text.contains(QLatin1Char('.')) && !text.startsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('.')) &&
-           !text.contains(QStringLiteral("..")) && text.count(QLatin1Char('.')) == 2;
-}
-
-bool ContainsDigit(const QString &text)
-{
-    for (QChar c : text)
-        if (c >= u'0' && c <= u'9')
-            return true;
-    return false;
-}
+#include <algorithm>
 
 bool StartsWithDigit(const QString &text) { return !text.isEmpty() && text.front() >= u'0' && text.front() <= u'9'; }
 
-bool IsValidAndroidPackage(const QString &fullName)
+bool IsValidPackagePrefix(const QString &text)
 {
-    constexpr qsizetype MaxLength = 127; // the resource table's name field, less its terminating 0
-    static const QRegularExpression rule(
-        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z][A-Za-z0-9_]*(\\.[A-Za-z][A-Za-z0-9_]*)+")));
-    return fullName.size() <= MaxLength && rule.match(fullName).hasMatch();
+    const QStringList parts = text.split(QLatin1Char('.'));
+    return std::all_of(parts.cbegin(), parts.cend(), IsPackagePart);
 }
 
 bool HasHiddenCharacters(const QString &text)
@@ -44,7 +28,7 @@ bool HasHiddenCharacters(const QString &text)
     return false;
 }
 
-int FirstFailingCheck(const TBook &book, TPrefixRule prefix)
+int FirstFailingCheck(const TBook &book)
 {
     const QChar blank = QLatin1Char(' ');
     const struct {
@@ -59,8 +43,7 @@ int FirstFailingCheck(const TBook &book, TPrefixRule prefix)
         {QFileInfo(book.destination).fileName().toUtf8().size() > MaxDestinationNameBytes, lang::lsDestinationNameTooLong},
         {book.packagePrefix.isEmpty(), lang::lsNoPackagePrefix},
         {book.packagePrefix.contains(blank), lang::lsBlanksNotAllowed},
-        {prefix == TPrefixRule::threeParts && !IsValidPackagePrefix(book.packagePrefix), lang::lsPackagePrefixForm},
-        {ContainsDigit(book.packagePrefix), lang::lsPackagePrefixDigits},
+        {!IsValidPackagePrefix(book.packagePrefix), lang::lsPackagePrefixForm},
         {book.packageName.isEmpty(), lang::lsNoPackageName},
         {book.packageName.contains(blank), lang::lsBlanksNotAllowed},
         {StartsWithDigit(book.packageName), lang::lsPackageNameStartsWithDigit},

@@ -4,20 +4,14 @@
 // Shared by the publish wizard's hint line and the command-line builder.
 
 #include "uBook.h"
+#include "uPackageNames.h"
 #include "uPrompts.h"
 
 #include <QString>
 
-// The window asks for a package prefix of exactly three parts. The command line takes a whole
-// package name and splits it at its last dot, so its prefix may have any number of parts.
-enum class TPrefixRule { threeParts, anyLength };
-
-bool IsValidPackagePrefix(const QString &text); // three dot-separated, non-empty parts
-bool ContainsDigit(const QString &text);
 bool StartsWithDigit(const QString &text);
-// Android's rule for a whole package name: two or more dot-separated parts, each an ASCII letter
-// followed by ASCII letters, digits or "_"; at most 127 characters, what the manifest tool takes.
-bool IsValidAndroidPackage(const QString &fullName);
+// Every dot-separated part of the prefix follows Android's rule for a part.
+bool IsValidPackagePrefix(const QString &text);
 
 // Controls, line breaks, text direction marks or a stand-in for invalid UTF-8: nothing a
 // phone's launcher should show, and nothing a person typing a name means.
@@ -40,8 +34,9 @@ constexpr int MostPictures(bool thumbnails) { return (MaxPackageEntries - Templa
 // String 200 when `pictures` are more than a book can hold, else an empty text.
 QString TooManyPictures(qsizetype pictures, bool thumbnails);
 
-// The language entry of the first failing check, or 0 when every check passes.
-int FirstFailingCheck(const TBook &book, TPrefixRule prefix = TPrefixRule::threeParts);
+// The language entry of the first failing check, or 0 when every check passes. The window and
+// the command line take the same package names: Android's.
+int FirstFailingCheck(const TBook &book);
 
 // The question before a build replaces the existing file `destination`. A file that is no app (a
 // project from elsewhere can name any file) is called so, and No is the default.

@@ -59,7 +59,9 @@ TEST(CommandLineMessages, EachCommandLineGetsItsStatusAndMessage)
         {"--name Album --package com.example.album --keystore books.key --check tiny.png", pw, 0, {"package com.example.album"}},
         {"--name \"Ünïcödé Bücher\" --keystore books.key --check tiny.png", pw, 0, {"com.zenvo.image.unicodebucher"}},
         {"--name Book --package album tiny.png", pw, 2, {"--package", "com.example.album"}},
-        {"--name Book --package com.ex4mple.books.album tiny.png", pw, 2, {"digits"}},
+        {"--name Book --package com.4example.books.album tiny.png", pw, 2, {"package prefix", "beginning with a letter"}},
+        {"--name Book --package com.ex4mple.books.album --keystore books.key --check tiny.png", pw, 0,
+         {"package com.ex4mple.books.album"}},
         {"--name Book --package com.zenvo.image.my-book tiny.png", pw, 2, {"two or more parts"}},
         // The key: a wrong alias names the store's keys; without one the only key signs, and says so.
         {"--name Book --keystore books.key --alias nope --check tiny.png", pw, 1, {"no key named \"nope\"", "Its keys: books", "--alias"}},
@@ -108,6 +110,7 @@ TEST(CommandLineMessages, EachCommandLineGetsItsStatusAndMessage)
         {"--name Book -q -v tiny.png", pw, 2, {"--quiet or --verbose"}},
         {"--name Book --check --json tiny.png", pw, 2, {"--json", "--check"}},
         {"--name Book --bogus tiny.png", pw, 2, {"bogus", "tessaly-build --help"}},
+        {"--name Book --ads pub-1 tiny.png", pw, 2, {"ad library cannot be part", "Leave out --ads"}},
         {"--name Book --keystore books.key -v --check tiny.png", pw, 0, {"Keys in", "s] The key store is ready."}},
         {"--help", pw, 0, {"--name NAME", "unicodebucher", ".jpg .jpeg .png .gif", "--storepass-file", "--keypass-file",
                            "--json", "--check", "--force", "--verbose", "Exit status"}},

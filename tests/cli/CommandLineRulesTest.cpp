@@ -1,4 +1,6 @@
+#include "PackageRuleCases.h"
 #include "TestSupport.h"
+#include "uBuildPlan.h"
 #include "uBookPictures.h"
 #include "uCommandLineOptions.h"
 #include "uCommandLineWording.h"
@@ -8,6 +10,7 @@
 #include "uPackageNames.h"
 #include "uPublishChecks.h"
 
+#include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <vector>
@@ -43,6 +46,7 @@ TEST(CommandLineRules, UsageIsRefusedWithWhatToChange)
         {"--version-code 2147483648 book.xml", TAction::usageError, {"1 to 2100000000"}},
         {"--version-code x book.xml", TAction::usageError, {"whole number"}},
         {"--bogus book.xml", TAction::usageError, {"bogus"}},
+        {"--ads pub-1 book.xml", TAction::usageError, {"--ads"}},
         {"--package album book.xml", TAction::usageError, {"--package", "com.example.album"}},
         {"--package com.example. book.xml", TAction::usageError, {"--package"}},
         {"--package com.example.album book.xml", TAction::build, {}},
@@ -75,7 +79,7 @@ TEST(CommandLineRules, UsageIsRefusedWithWhatToChange)
 
 TEST(CommandLineRules, ArgumentsFillTheRequest)
 {
-    const TParsedArguments parsed = Parse("-q --name \"My Book\" --version-code 7 --no-thumbnails --ads pub-1 -o x.apk "
+    const TParsedArguments parsed = Parse("-q --name \"My Book\" --version-code 7 --no-thumbnails -o x.apk "
                                           "--storepass-file s.txt --keypass-file k.txt --force --keep-jpeg --max-side 2560 "
                                           "a.jpg b.png");
     ASSERT_EQ(parsed.action, TAction::build) << parsed.error.toStdString();
@@ -86,7 +90,6 @@ TEST(CommandLineRules, ArgumentsFillTheRequest)
     EXPECT_EQ(r.thumbnails, false);
     EXPECT_EQ(r.keepJpeg, true);
     EXPECT_EQ(r.maxSide, 2560);
-    EXPECT_EQ(r.adsPublisherId, QStringLiteral("pub-1"));
     EXPECT_EQ(r.output, QStringLiteral("x.apk"));
     EXPECT_EQ(r.storePasswordFile, QStringLiteral("s.txt"));
     EXPECT_EQ(r.keyPasswordFile, QStringLiteral("k.txt"));
@@ -126,41 +129,41 @@ TEST(CommandLineRules, PackageNamesSplitAtTheLastDot)
             EXPECT_EQ(parts->name, QString::fromUtf8(c.name));
         }
     }
-    // A prefix of two parts passes the checks the build runs when it comes from a whole name.
+    // A prefix of two parts passes the checks the build runs, wherever it comes from.
     TBook book;
     book.destination = QStringLiteral("/tmp/a.apk");
     book.appName = QStringLiteral("Album");
     book.packagePrefix = QStringLiteral("com.example");
     book.packageName = QStringLiteral("album");
     book.versionName = QStringLiteral("1.0");
-    EXPECT_EQ(FirstFailingCheck(book, TPrefixRule::anyLength), 0);
-    EXPECT_EQ(FirstFailingCheck(book), lang::lsPackagePrefixForm);
+    EXPECT_EQ(FirstFailingCheck(book), 0);
 }
 
-TEST(CommandLineRules, DefaultPackageNamesAreReadableAndValid)
+// The same table as the window's: --package PREFIX.NAME goes through the parser and the plan.
+TEST(CommandLineRules, TakesThePackagesTheWindowTakes)
 {
-    const struct {
-        const char *book;
-        const char *name;
-    } cases[] = {
-        {"Ünïcödé Bücher", "unicodebucher"},
-        {"Straße der Ærøskøbing", "strassederaeroskobing"},
-        {"Книга сказок", "knigaskazok"},
-        {"Щука и ёж", "shchukaiezh"},
-        {"Ψάρια", "psaria"},
-        {"2024: Holiday!", "book2024holiday"},
-        {"My Book", "mybook"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(DefaultPackageName(QString::fromUtf8(c.book)), QString::fromUtf8(c.name)) << c.book;
-
-    const QString picture = DefaultPackageName(QStringLiteral("絵本"));
-    EXPECT_TRUE(picture.startsWith(QStringLiteral("book")) && picture.size() == 12) << picture.toStdString();
-    EXPECT_EQ(DefaultPackageName(QStringLiteral("絵本")), picture) << "the same book keeps its name";
-    EXPECT_NE(DefaultPackageName(QStringLiteral("本")), picture);
-    EXPECT_LE(DefaultPackageName(QString(300, u'a')).size(), 40);
-    for (const QString &book : {QStringLiteral("絵本"), QStringLiteral("!!!"), QString(300, u'z'), QStringLiteral("9")})
-        EXPECT_TRUE(IsValidAndroidPackage(QStringLiteral("com.zenvo.image.") + DefaultPackageName(book))) << book.toStdString();
+    testsupport::TempFolder folder;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString page = folder.file(QStringLiteral("page.png"));
+    ASSERT_TRUE(picture.save(page));
+    for (const TPackageRuleCase &c : PackageRuleCases) {
+        const QString package = QString::fromUtf8(c.prefix) + u'.' + QString::fromUtf8(c.name);
+        SCOPED_TRACE(package.toStdString());
+        const TParsedArguments parsed = ParseBuildArguments(
+            {QStringLiteral("--name"), QStringLiteral("Album"), QStringLiteral("--package"), package, QStringLiteral("-o"),
+             folder.file(QStringLiteral("Album.apk")), QStringLiteral("--new-keystore"), QStringLiteral("--owner"),
+             QStringLiteral("CN=Ann"), QStringLiteral("--keystore"), folder.file(QStringLiteral("new.key")), page});
+        ASSERT_EQ(parsed.action, TAction::build) << parsed.error.toStdString();
+        bool accepted = true;
+        try {
+            MakePlan(parsed.request);
+        } catch (const EUsage &usage) {
+            accepted = false;
+            EXPECT_FALSE(c.accepted) << usage.message.toStdString();
+        }
+        EXPECT_EQ(accepted, c.accepted);
+    }
 }
 
 TEST(CommandLineRules, TheKeyIsTheOneAskedForElseTheOnlyOneElseTheFilesName)
@@ -252,9 +255,11 @@ TEST(CommandLineRules, TheWindowsAdviceBecomesTheCommandLines)
     }
     EXPECT_TRUE(CommandLineWording(LangText(lang::lsBuildThumbnailFailed)).contains(QStringLiteral("--no-thumbnails")));
     EXPECT_TRUE(CommandLineWording(LangText(lang::lsBundleTooLarge)).contains(QStringLiteral("--keep-jpeg")));
-    for (const int entry : {lang::lsNoApplicationName, lang::lsNoVersionName, lang::lsNoAdmobPublishId})
+    for (const int entry : {lang::lsNoApplicationName, lang::lsNoVersionName, lang::lsPackageNameRule})
         EXPECT_TRUE(IdentityCheckText(entry).contains(QStringLiteral("--"))) << entry;
-    EXPECT_EQ(IdentityCheckText(lang::lsPackageNameRule), LangText(lang::lsPackageNameRule));
+    // The window's package name is the last part; the command line's is the whole name.
+    EXPECT_TRUE(LangText(lang::lsPackageNameRule).contains(QStringLiteral("for example album,")));
+    EXPECT_TRUE(IdentityCheckText(lang::lsPackageNameRule).contains(QStringLiteral("com.example.album")));
 }
 
 // Cameras and other systems write upper-case or capitalised extensions.

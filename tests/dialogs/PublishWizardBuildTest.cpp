@@ -176,19 +176,25 @@ TEST_F(WizardTest, DecliningToReplaceTheDestinationChangesNothing)
 TEST_F(WizardTest, ApplicationPageDefaultsAndRules)
 {
     UserConfig().setPackagePrefix(QString());
+    // Settings that ask for ads: said once, and the plain book is built.
     UserConfig().setApplicationType(1);
+    fPrompts->answers << pbOk;
     TfrmPublish &w = Show();
     OpenStore(sBooksStore, testsupport::BookKeyPassword);
     ASSERT_EQ(Page(), pgCreateAndSign);
+    ASSERT_FALSE(fPrompts->asked.isEmpty());
+    EXPECT_EQ(fPrompts->asked[0].text, LangText(lang::lsAdsAskedBuildsPlain));
+    EXPECT_EQ(fPrompts->asked[0].icon, TPromptIcon::information);
+    EXPECT_EQ(UserConfig().applicationType(), 0);
     TCreateAndSignPage &p = *w.CreateAndSign;
     EXPECT_EQ(p.edtPackagePrefix->text(), QStringLiteral("com.zenvo.image"));
-    EXPECT_TRUE(p.chkEmbedAd->isChecked());
-    EXPECT_TRUE(p.rbAdmob->isChecked());
-    EXPECT_EQ(Hint(), LangText(lang::lsNoAdmobPublishId));
-    EXPECT_FALSE(w.btnNext->isEnabled());
-    p.chkEmbedAd->click();
-    EXPECT_TRUE(w.btnNext->isEnabled());
+    EXPECT_FALSE(p.chkEmbedAd->isChecked());
+    EXPECT_FALSE(p.chkEmbedAd->isEnabled());
     EXPECT_FALSE(p.edtAdmobPublish->isEnabled());
+    EXPECT_TRUE(p.lblAdsUnavailable->isVisible());
+    EXPECT_EQ(p.lblAdsUnavailable->text(), LangText(lang::lsAdsUnavailable));
+    EXPECT_TRUE(Hint().isEmpty());
+    EXPECT_TRUE(w.btnNext->isEnabled());
 
     p.edtMagazineName->setText(QStringLiteral("a/b:c"));
     EXPECT_EQ(p.edtDestPath->text(), AppsFolder(fTemp) + QStringLiteral("abc.apk"));
@@ -202,9 +208,12 @@ TEST_F(WizardTest, ApplicationPageDefaultsAndRules)
     p.btnBrowse->click();
     EXPECT_EQ(p.edtDestPath->text(), fTemp.file(QStringLiteral("chosen.apk")));
     EXPECT_TRUE(Hint().isEmpty());
+    ASSERT_EQ(fPrompts->saveDialogs.size(), 1);
+    EXPECT_FALSE(fPrompts->saveDialogs[0].confirmOverwrite) << "the build asks before it replaces the file";
 
     // Advertising that is not offered is hidden and holds nothing up; the destination then
-    // starts in the applications folder when the stored one has none.
+    // starts in the applications folder when the stored one has none. The strict prompts show
+    // that the settings' ads are not told twice.
     UserConfig().setApkPath(QString());
     fWizard = std::make_unique<TfrmPublish>(sPictures);
     fWizard->adAds = false;
@@ -213,6 +222,7 @@ TEST_F(WizardTest, ApplicationPageDefaultsAndRules)
     ASSERT_EQ(Page(), pgCreateAndSign);
     EXPECT_TRUE(fWizard->CreateAndSign->chkEmbedAd->isHidden());
     EXPECT_TRUE(fWizard->CreateAndSign->grpAdCompany->isHidden());
+    EXPECT_TRUE(fWizard->CreateAndSign->lblAdsUnavailable->isHidden());
     EXPECT_TRUE(fWizard->btnNext->isEnabled());
     EXPECT_EQ(fWizard->CreateAndSign->edtDestPath->text(),
               GetUserDataFolder() + QStringLiteral("Applications/Holiday Book.apk"));

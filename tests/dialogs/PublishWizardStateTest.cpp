@@ -1,4 +1,5 @@
 #include "AppUtils.h"
+#include "PackageRuleCases.h"
 #include "TestSupport.h"
 #include "uLangIds.h"
 #include "uLanguage.h"
@@ -110,16 +111,28 @@ TEST(PublishWizardState, CreateAndSignHintsInOrder)
         {[](TWizardState &s) { s.app.destination = QStringLiteral("Book.apk"); s.app.appName.clear(); }, lang::lsNotAFullPath, false},
         {[](TWizardState &s) { s.destinationIsFolder = true; }, lang::lsNotAFullPath, false},
         {[](TWizardState &s) { s.app.appName.clear(); s.app.packagePrefix.clear(); }, lang::lsNoApplicationName, false},
-        {[](TWizardState &s) { s.app.packagePrefix = QStringLiteral("com.zenvo"); }, lang::lsPackagePrefixForm, false},
-        {[](TWizardState &s) { s.app.packagePrefix = QStringLiteral("com.a1.b"); }, lang::lsPackagePrefixDigits, false},
+        {[](TWizardState &s) { s.app.packagePrefix = QStringLiteral("com.zenvo"); }, 0, true},
+        {[](TWizardState &s) { s.app.packagePrefix = QStringLiteral("com.a1.b"); }, 0, true},
+        {[](TWizardState &s) { s.app.packagePrefix = QStringLiteral("com.1a.b"); }, lang::lsPackagePrefixForm, false},
         {[](TWizardState &s) { s.app.packageName = QStringLiteral("1demo"); }, lang::lsPackageNameStartsWithDigit, false},
         {[](TWizardState &s) { s.app.packageName = QStringLiteral("my-book"); }, lang::lsPackageNameRule, false},
         {[](TWizardState &s) { s.app.versionName.clear(); }, lang::lsNoVersionName, false},
-        {[](TWizardState &s) { s.app.appType = 1; }, lang::lsNoAdmobPublishId, false},
+        // Settings that ask for ads cannot hold the build up: the plain book is built.
+        {[](TWizardState &s) { s.app.appType = 1; }, 0, true},
         {[](TWizardState &s) { s.app.appType = 1; s.app.publishId = QStringLiteral("pub-1"); }, 0, true},
-        // Advertising that is not offered cannot hold the build up.
-        {[](TWizardState &s) { s.app.appType = 1; s.adAds = false; }, 0, true},
     });
+}
+
+TEST(PublishWizardState, TakesThePackagesTheCommandLineTakes)
+{
+    for (const TPackageRuleCase &c : PackageRuleCases) {
+        SCOPED_TRACE(testing::Message() << c.prefix << " + " << c.name);
+        TWizardState s = Valid(pgCreateAndSign);
+        s.app.packagePrefix = QString::fromUtf8(c.prefix);
+        s.app.packageName = QString::fromUtf8(c.name);
+        EXPECT_EQ(ShowPageHint(s) == 0, c.accepted) << ShowPageHint(s);
+        EXPECT_EQ(RefreshState(s).next, c.accepted);
+    }
 }
 
 TEST(PublishWizardState, ButtonsFollowThePageAndTheRunningWork)
@@ -153,9 +166,8 @@ TEST(PublishWizardState, FieldsFollowTheirSwitches)
     s.useExistingStore = false;
     EXPECT_FALSE(RefreshState(s).storeFields);
     s.page = pgCreateAndSign;
-    EXPECT_FALSE(RefreshState(s).adFields);
     s.app.appType = 1;
-    EXPECT_TRUE(RefreshState(s).adFields);
+    EXPECT_TRUE(RefreshState(s).next) << "the ads choice is off, whatever the settings say";
 }
 
 TEST(PublishWizardState, Helpers)

@@ -117,6 +117,9 @@ TEST_F(SdkDialog, ShowsTheStoredFolderAndItsMark)
 {
     EXPECT_TRUE(shown().edtAsPath->text().isEmpty());
     EXPECT_EQ(fDialog->pathState(), 1);
+    // Tells what the folder is for: nothing, as the program aligns and signs itself.
+    EXPECT_EQ(fDialog->lblTips->text(), LangText(lang::lsSdkNotNeeded));
+    EXPECT_TRUE(fDialog->lblTips->text().contains(QStringLiteral("needs no Android SDK")));
 
     const QString folder = AddTrailingBackslash(sdk(QStringLiteral("sdk")));
     UserConfig().setAndroidSdk(folder);

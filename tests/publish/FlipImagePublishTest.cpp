@@ -247,6 +247,8 @@ TEST_F(FlipImagePublishTest, FailuresRaiseTheirMessageAndLeaveTheDestinationAlon
          LangFormat(lang::lsSignFailed, {QStringLiteral("The password of the key \"books\" is wrong. Enter the password the key was created with.")}), QStringLiteral("jarsigner error")},
         {[](TBuildInput &in) { in.book.packageName = QStringLiteral("my-book"); },
          LangText(lang::lsManifestToolFailed), QStringLiteral("ManifestException")},
+        // A book with ads would show none: none is built.
+        {[](TBuildInput &in) { in.book.appType = 1; }, LangText(lang::lsAdsUnavailable), {}},
     };
     for (const auto &c : cases) {
         fInput = base;

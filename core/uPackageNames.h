@@ -1,7 +1,8 @@
 #pragma once
 
-// Package names on the command line: one whole name given with --package, or a default made
-// from the book's name that stays the same for the same book.
+// Package names: Android's rule for them, which the window and the command line share; a whole
+// name split into its prefix and last part; and the default made from the book's name, the same
+// for the same book.
 
 #include <QString>
 #include <optional>
@@ -10,6 +11,13 @@ struct TPackageParts {
     QString prefix; // everything before the last dot
     QString name;   // the last part
 };
+
+// Android's rule for one part of a package name: an ASCII letter followed by ASCII letters,
+// digits or "_".
+bool IsPackagePart(const QString &part);
+// Android's rule for a whole package name: two or more dot-separated parts, each of them a
+// package part; at most 127 characters, what the manifest tool takes.
+bool IsValidAndroidPackage(const QString &fullName);
 
 // Splits "com.example.album" at its last dot; nothing when there is no dot or a side is empty.
 std::optional<TPackageParts> SplitPackage(const QString &package);

@@ -1,9 +1,9 @@
 #include "uPackageNames.h"
 
-#include "uPublishChecks.h"
-
 #include <QCryptographicHash>
 #include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +48,19 @@ bool IsMark(QChar c)
 
 } // namespace
 
+bool IsPackagePart(const QString &part)
+{
+    static const QRegularExpression rule(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z][A-Za-z0-9_]*")));
+    return rule.match(part).hasMatch();
+}
+
+bool IsValidAndroidPackage(const QString &fullName)
+{
+    constexpr qsizetype MaxLength = 127; // the resource table's name field, less its terminating 0
+    const QStringList parts = fullName.split(QLatin1Char('.'));
+    return fullName.size() <= MaxLength && parts.size() >= 2 && std::all_of(parts.cbegin(), parts.cend(), IsPackagePart);
+}
+
 std::optional<TPackageParts> SplitPackage(const QString &package)
 {
     const qsizetype dot = package.lastIndexOf(QLatin1Char('.'));
@@ -70,7 +83,7 @@ QString DefaultPackageName(const QString &appName)
         const QByteArray digest = QCryptographicHash::hash(appName.toUtf8(), QCryptographicHash::Sha256);
         return QStringLiteral("book") + QString::fromLatin1(digest.toHex().left(8));
     }
-    if (StartsWithDigit(name))
+    if (name.front().isDigit())
         name.prepend(QStringLiteral("book"));
     return name;
 }
