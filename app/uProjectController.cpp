@@ -7,6 +7,7 @@
 #include "uJob.h"
 #include "uLangIds.h"
 #include "uMainState.h"
+#include "uPackageNames.h"
 #include "uPreview.h"
 #include "uProjectArchive.h"
 #include "uProjectFile.h"
@@ -200,7 +201,12 @@ void TProjectController::ResetApplicationSettings()
     TUser &user = UserConfig();
     user.setApplicationName(QStringLiteral("New application"));
     user.setPackagePrefix(QStringLiteral("com.zenvo.image"));
-    user.setPackageName(MakeUniqueName());
+    // Spelt as the command line spells a book's package: readable, the same for the same name.
+    user.setPackageName(DefaultPackageName(user.ApplicationName()));
+    // A destination chosen for the last book is not this one's.
+    TBook book = user.book();
+    book.destinationFollowsName = true;
+    user.setBook(book);
     user.setVersionCode(1);
     user.setVersionName(QStringLiteral("1.0"));
     user.SaveConfigs();

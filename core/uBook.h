@@ -5,6 +5,7 @@
 // takes as it is.
 
 #include <QString>
+#include <optional>
 
 struct TBook {
     QString appName;
@@ -22,10 +23,16 @@ struct TBook {
     int appType = 0;
     QString publishId;
     QString destination;    // the APK's path
+    // True for a destination made from the app name, which follows the name; false for one the
+    // person chose or typed, which is kept. Empty in files from before it was kept.
+    std::optional<bool> destinationFollowsName;
 
     bool WithAds() const { return appType == 1; }
     // The publisher id the manifest gets: empty for the plain book.
     QString ManifestPublishId() const { return WithAds() ? publishId : QString(); }
     // The prefix without blanks, a dot, and the name.
     QString FullPackageName() const;
+    // destinationFollowsName, or when it is unknown, whether the destination is named after the
+    // app (or is not set at all).
+    bool DestinationFollowsName() const;
 };

@@ -10,6 +10,21 @@
 
 TUser::TUser(const QString &path, ISecretStore *secrets) : TConfigUtil(path, secrets) {}
 
+QString TUser::apkPathFollowsName() const
+{
+    if (!fBook.destinationFollowsName)
+        return {};
+    return *fBook.destinationFollowsName ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+void TUser::setApkPathFollowsName(const QString &value)
+{
+    const QString text = value.trimmed().toLower();
+    fBook.destinationFollowsName = text == QLatin1String("true")    ? std::optional<bool>(true)
+                                   : text == QLatin1String("false") ? std::optional<bool>(false)
+                                                                    : std::nullopt;
+}
+
 TBook TUser::DefaultBook()
 {
     TBook book;

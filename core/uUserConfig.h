@@ -35,6 +35,7 @@ class TUser : public TConfigUtil {
     Q_PROPERTY(bool showThumbnail READ showThumbnail WRITE setShowThumbnail)
     Q_PROPERTY(bool keepJpeg READ keepJpeg WRITE setKeepJpeg)
     Q_PROPERTY(int maxPictureSide READ maxPictureSide WRITE setMaxPictureSide)
+    Q_PROPERTY(QString apkPathFollowsName READ apkPathFollowsName WRITE setApkPathFollowsName)
 
 public:
     TUser(const QString &path, ISecretStore *secrets);
@@ -88,6 +89,9 @@ public:
     // The largest side of a picture in the book, in pixels; 0: pictures as they are.
     int maxPictureSide() const { return fBook.maxSide; }
     void setMaxPictureSide(int value) { fBook.maxSide = value; }
+    // "true", "false", or empty when unknown: see TBook::destinationFollowsName.
+    QString apkPathFollowsName() const;
+    void setApkPathFollowsName(const QString &value);
 
 private:
     static TBook DefaultBook();

@@ -146,6 +146,7 @@ void TfrmPublish::ConnectPages()
         connect(edit, &QLineEdit::textChanged, this, refresh);
     connect(SelectKey->cbbSelectKey, &QComboBox::currentTextChanged, this, refresh);
     connect(CreateAndSign->edtMagazineName, &QLineEdit::textChanged, this, &TfrmPublish::AppNameChanged);
+    connect(CreateAndSign->edtDestPath, &QLineEdit::textEdited, this, &TfrmPublish::DestinationChosen);
 
     for (QLineEdit *edit : {p0->edtPassword, SelectKey->edtKeyPassword, NewKey->edtVaidity, CreateAndSign->edtDestPath})
         connect(edit, &QLineEdit::returnPressed, this, &TfrmPublish::NextOnEnter);

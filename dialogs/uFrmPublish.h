@@ -97,6 +97,7 @@ private:
     void NextFromCreateAndSign();
     void BuildFinished(const TBuildResult &result);
     void AppNameChanged();
+    void DestinationChosen();
     void SelectDestination();
     void OpenFolder();
     void CopyFingerprint();
@@ -109,5 +110,6 @@ private:
     bool fBusy = false;
     bool fStopping = false;
     bool fReady = false; // the defaults are in place; before that, changes run no rules
+    bool fDestinationFollows = true; // the destination's file name follows the app name
     int fShownHint = 0;
 };

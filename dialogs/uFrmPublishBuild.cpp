@@ -46,8 +46,10 @@ void TfrmPublish::SetAppDefaults()
     const TBook &book = UserConfig().book();
     TCreateAndSignPage *p = CreateAndSign;
     p->edtPackagePrefix->setText(book.packagePrefix.isEmpty() ? DefaultPackagePrefix : book.packagePrefix);
-    p->edtDestPath->setText(DestinationFolder(book.destination) + StripFileNameChars(book.appName) +
-                            QStringLiteral(".apk"));
+    fDestinationFollows = book.DestinationFollowsName();
+    p->edtDestPath->setText(fDestinationFollows ? DestinationFolder(book.destination) + StripFileNameChars(book.appName) +
+                                                      QStringLiteral(".apk")
+                                                : book.destination);
     p->edtMagazineName->setText(book.appName);
     p->edtPackageName->setText(book.packageName);
     p->udVersionCode->setValue(book.versionCode);
@@ -66,6 +68,7 @@ TBook TfrmPublish::PageBook() const
     const TCreateAndSignPage *p = CreateAndSign;
     TBook book = UserConfig().book();
     book.destination = p->edtDestPath->text();
+    book.destinationFollowsName = fDestinationFollows;
     // Blanks around the name would end up in the launcher's label and the file name.
     book.appName = p->edtMagazineName->text().trimmed();
     book.packagePrefix = p->edtPackagePrefix->text();
@@ -80,7 +83,7 @@ TBook TfrmPublish::PageBook() const
 void TfrmPublish::AppNameChanged()
 {
     RefreshState();
-    if (fReady && btnNext->isEnabled())
+    if (fReady && fDestinationFollows && btnNext->isEnabled())
         CreateAndSign->edtDestPath->setText(
             DestinationForName(CreateAndSign->edtDestPath->text(), CreateAndSign->edtMagazineName->text().trimmed()));
 }
@@ -136,6 +139,15 @@ void TfrmPublish::BuildFinished(const TBuildResult &result)
     RefreshState();
 }
 
+// A destination the person typed or chose is kept, unless it is the one the name gives anyway.
+void TfrmPublish::DestinationChosen()
+{
+    TBook chosen;
+    chosen.destination = CreateAndSign->edtDestPath->text();
+    chosen.appName = CreateAndSign->edtMagazineName->text().trimmed();
+    fDestinationFollows = chosen.DestinationFollowsName();
+}
+
 void TfrmPublish::SelectDestination()
 {
     const QFileInfo destination(CreateAndSign->edtDestPath->text());
@@ -147,8 +159,10 @@ void TfrmPublish::SelectDestination()
     // The build asks its own question before it replaces a file.
     spec.confirmOverwrite = false;
     const QString chosen = Prompts().saveFile(spec);
-    if (!chosen.isEmpty())
-        CreateAndSign->edtDestPath->setText(QDir::toNativeSeparators(chosen));
+    if (chosen.isEmpty())
+        return;
+    CreateAndSign->edtDestPath->setText(QDir::toNativeSeparators(chosen));
+    DestinationChosen();
 }
 
 void TfrmPublish::OpenFolder()

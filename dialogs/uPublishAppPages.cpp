@@ -72,10 +72,9 @@ TCreateAndSignPage::TCreateAndSignPage(QWidget *parent)
                                                 QStringLiteral("unique id of android"), QStringLiteral("application.")}));
     AddGridRow(grid, Caption("lblPackageName", QStringLiteral("Package name:"), edtPackageName), edtPackageName,
                TipImage("imgPackageNameTip",
-                        {QStringLiteral("We create a new random "), QStringLiteral("package name when "),
-                         QStringLiteral("creating a new "), QStringLiteral("application, when you "),
-                         QStringLiteral("save or export "), QStringLiteral("application, we save "),
-                         QStringLiteral("package name for it")}));
+                        {QStringLiteral("A new application "), QStringLiteral("gets its name in "),
+                         QStringLiteral("lower-case letters; "), QStringLiteral("when you save or "),
+                         QStringLiteral("export it, the package "), QStringLiteral("name is saved with it.")}));
     AddGridRow(grid, Caption("lblVersionCode", QStringLiteral("Version code:"), udVersionCode), udVersionCode);
     AddGridRow(grid, Caption("lblVersionName", QStringLiteral("Version name:"), edtVersionName), edtVersionName);
     const int adsRow = grid->rowCount();

@@ -79,6 +79,7 @@ void WriteProjectFile(const QString &path, const TProjectData &project)
     add("admobPublishId", book.publishId);
     add("KeepJpeg", flag(book.keepJpeg));
     add("MaxPictureSide", QString::number(book.maxSide));
+    add("apkPathFollowsName", book.destinationFollowsName ? flag(*book.destinationFollowsName) : QString());
     const QDomElement images = xml.AddEmptyNodeToRoot(ImagesElement);
     for (const QString &image : project.images)
         xml.AddAttribute(xml.AddEmptyNode(images, QStringLiteral("image")), QStringLiteral("imageSource"), image);
@@ -112,6 +113,10 @@ void ReadProjectFile(const QString &path, TProjectData &target)
     book.keepJpeg = value("KeepJpeg").compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
     const int maxSide = value("MaxPictureSide").toInt(&ok);
     book.maxSide = ok && maxSide > 0 ? maxSide : 0;
+    // Files from before it was kept lack it: then the destination's own name tells.
+    const QString follows = value("apkPathFollowsName").trimmed();
+    book.destinationFollowsName = follows.isEmpty() ? std::nullopt
+                                                    : std::optional<bool>(follows.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0);
     // One walk over the siblings: looking each picture up by its index would make reading a
     // long book quadratic.
     QStringList pictures;

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -129,13 +128,8 @@ TEST(Startup, FirstStartWritesDefaultsAndFoldersAndASecondCopyEndsSilently)
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(settings) && QFileInfo::exists(run.dataFolder() + QStringLiteral("Import")); }))
         << first.readAllStandardError().toStdString();
     EXPECT_TRUE(QFileInfo(run.dataFolder() + QStringLiteral("Projects")).isDir());
-    // The first window starts a new project, whose package name is made up fresh.
-    QByteArray written = ReadAll(settings);
-    const QRegularExpression unique(QStringLiteral("<packageName><!\\[CDATA\\[([A-Za-z]+)\\]\\]></packageName>"));
-    const QRegularExpressionMatch match = unique.match(QString::fromUtf8(written));
-    ASSERT_TRUE(match.hasMatch()) << written.toStdString();
-    written.replace(match.captured(1).toUtf8(), "UNIQUE");
-    EXPECT_EQ(written, ReadAll(QStringLiteral(TESSALY_TEST_DATA_DIR "/UserConfig.first-window.xml")));
+    // The first window starts a new project, whose package name is its name in lower case.
+    EXPECT_EQ(ReadAll(settings), ReadAll(QStringLiteral(TESSALY_TEST_DATA_DIR "/UserConfig.first-window.xml")));
 
     QProcess second;
     run.start(second);

@@ -159,3 +159,39 @@ TEST_F(UserConfigTest, FailedSaveRaisesAndKeepsValuesInMemory)
     EXPECT_THROW(user.SaveConfigs(), EAppError);
     EXPECT_EQ(user.ApplicationName(), QStringLiteral("Kept"));
 }
+
+// A destination made from the name follows it; one the person chose is kept. Settings from
+// before this was kept do not say: there the destination's own name tells.
+TEST_F(UserConfigTest, TheDestinationFollowsTheNameUnlessChosen)
+{
+    const struct {
+        const char *stored; // the element's text; null: no element
+        const char *destination;
+        bool follows;
+    } cases[] = {
+        {nullptr, "/out/My Book.apk", true},
+        {nullptr, "/out/Mia.apk", false},
+        {nullptr, "", true},
+        {nullptr, "C:\\Books\\My Book.apk", true},
+        {"", "/out/Mia.apk", false},
+        {"true", "/out/Mia.apk", true},
+        {"False", "/out/My Book.apk", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.stored ? c.stored : "none") << " " << c.destination);
+        QByteArray body = "<ApplicationName><![CDATA[My Book]]></ApplicationName><apkPath><![CDATA[" +
+                          QByteArray(c.destination) + "]]></apkPath>";
+        if (c.stored)
+            body += "<apkPathFollowsName><![CDATA[" + QByteArray(c.stored) + "]]></apkPathFollowsName>";
+        auto user = load(Configs(body));
+        EXPECT_EQ(user->book().DestinationFollowsName(), c.follows);
+        // Once saved, the fact is kept whatever the name becomes.
+        TBook book = user->book();
+        book.destinationFollowsName = book.DestinationFollowsName();
+        book.appName = QStringLiteral("Renamed");
+        user->setBook(book);
+        user->SaveConfigs();
+        auto reread = load(ReadAll(file()));
+        EXPECT_EQ(reread->book().DestinationFollowsName(), c.follows);
+    }
+}

@@ -227,3 +227,49 @@ TEST_F(WizardTest, ApplicationPageDefaultsAndRules)
     EXPECT_EQ(fWizard->CreateAndSign->edtDestPath->text(),
               GetUserDataFolder() + QStringLiteral("Applications/Holiday Book.apk"));
 }
+
+// A destination the person chose stays theirs through a change of name and the next build; one
+// made from the name follows the name.
+TEST_F(WizardTest, AChosenDestinationIsKeptOnTheNextBuild)
+{
+    const QString chosen = QDir::toNativeSeparators(fTemp.file(QStringLiteral("apps/Mia.apk")));
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "second build" : "first build");
+        TfrmPublish &w = Show();
+        OpenStore(sBooksStore, testsupport::BookKeyPassword);
+        ASSERT_EQ(Page(), pgCreateAndSign);
+        TCreateAndSignPage &p = *w.CreateAndSign;
+        if (!second) {
+            EXPECT_EQ(p.edtDestPath->text(), AppsFolder(fTemp) + QStringLiteral("Holiday Book.apk"));
+            p.edtMagazineName->setText(QStringLiteral("Holiday"));
+            EXPECT_EQ(p.edtDestPath->text(), AppsFolder(fTemp) + QStringLiteral("Holiday.apk")) << "made from the name";
+            fPrompts->files << chosen;
+            p.btnBrowse->click();
+        } else {
+            fPrompts->answers << pbYes; // the book of the first build is replaced
+        }
+        EXPECT_EQ(p.edtDestPath->text(), chosen);
+        p.edtMagazineName->setText(second ? QStringLiteral("Mia's Zoo") : QStringLiteral("Holiday Book"));
+        EXPECT_EQ(p.edtDestPath->text(), chosen);
+        w.btnNext->click();
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_EQ(Page(), pgSignResult) << fPrompts->errors.join(u'\n').toStdString();
+        EXPECT_EQ(UserConfig().apkPath(), chosen);
+        EXPECT_FALSE(UserConfig().book().DestinationFollowsName());
+    }
+    EXPECT_TRUE(QFileInfo::exists(chosen));
+    EXPECT_FALSE(QFileInfo::exists(AppsFolder(fTemp) + QStringLiteral("Mia's Zoo.apk")));
+
+    // Typing a destination chooses it too; typing the name's own one makes it follow again.
+    TfrmPublish &w = Show();
+    OpenStore(sBooksStore, testsupport::BookKeyPassword);
+    TCreateAndSignPage &p = *w.CreateAndSign;
+    p.edtDestPath->clear();
+    QTest::keyClicks(p.edtDestPath, AppsFolder(fTemp) + QStringLiteral("Typed.apk"));
+    p.edtMagazineName->setText(QStringLiteral("Other"));
+    EXPECT_EQ(p.edtDestPath->text(), AppsFolder(fTemp) + QStringLiteral("Typed.apk"));
+    p.edtDestPath->clear();
+    QTest::keyClicks(p.edtDestPath, AppsFolder(fTemp) + QStringLiteral("Other.apk"));
+    p.edtMagazineName->setText(QStringLiteral("Again"));
+    EXPECT_EQ(p.edtDestPath->text(), AppsFolder(fTemp) + QStringLiteral("Again.apk"));
+}

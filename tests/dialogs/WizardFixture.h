@@ -93,6 +93,7 @@ protected:
         user.setVersionCode(7);
         user.setVersionName(QStringLiteral("1.7"));
         user.setApkPath(fTemp.file(QStringLiteral("apps/Old.apk")));
+        user.setApkPathFollowsName(QStringLiteral("true")); // made from an earlier name
         QDir().mkpath(fTemp.file(QStringLiteral("apps")));
         auto prompts = std::make_unique<TScriptedPrompts>();
         prompts->strict = true;

@@ -28,6 +28,7 @@ QStringList Fields(const TProjectData &p)
     return {p.book.appName, QString::number(p.book.versionCode), p.book.versionName, p.book.packageName, p.book.packagePrefix,
             p.book.icon, p.book.thumbnails ? "True" : "False", p.keyStorePath, p.newKeyStorePath,
             p.book.destination, p.book.publishId, p.book.keepJpeg ? "True" : "False", QString::number(p.book.maxSide),
+            p.book.destinationFollowsName ? (*p.book.destinationFollowsName ? "follows" : "chosen") : "unknown",
             p.images.join('|')};
 }
 
@@ -46,6 +47,7 @@ TProjectData GoldenProject()
     p.book.publishId = QStringLiteral("pub-123");
     p.book.keepJpeg = true;
     p.book.maxSide = 2560;
+    p.book.destinationFollowsName = false;
     p.images = {QStringLiteral("/home/ann/pics/a \"1\".jpg"), QStringLiteral("/home/ann/pics/b.png")};
     return p;
 }
