@@ -7,12 +7,14 @@
 #include "uLanguage.h"
 #include "uPrompts.h"
 #include "uUserConfig.h"
+#include "uWizardFocus.h"
 #include "uWizardWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -148,11 +150,6 @@ void TfrmPublish::ConnectPages()
     connect(CreateAndSign->edtMagazineName, &QLineEdit::textChanged, this, &TfrmPublish::AppNameChanged);
     connect(CreateAndSign->edtDestPath, &QLineEdit::textEdited, this, &TfrmPublish::DestinationChosen);
 
-    for (QLineEdit *edit : {p0->edtPassword, SelectKey->edtKeyPassword, NewKey->edtVaidity, CreateAndSign->edtDestPath})
-        connect(edit, &QLineEdit::returnPressed, this, &TfrmPublish::NextOnEnter);
-    for (QLineEdit *edit : NewKey->ownerEdits())
-        connect(edit, &QLineEdit::returnPressed, this, &TfrmPublish::NextOnEnter);
-
     connect(p0->btnSelLocation, &QPushButton::clicked, this, &TfrmPublish::SelectLocation);
     connect(NewKey->btnSelNewLocation, &QPushButton::clicked, this, &TfrmPublish::SelectNewLocation);
     connect(CreateAndSign->btnBrowse, &QPushButton::clicked, this, &TfrmPublish::SelectDestination);
@@ -207,6 +204,7 @@ void TfrmPublish::SetDefaults()
         SelectKeystore->rbCreateNewStore->setChecked(true);
     fReady = true;
     RefreshState();
+    FocusOn(FocusField(state()));
     // Fixed as first laid out: no page, hint or path shown later resizes the window.
     setFixedSize(sizeHint());
 }
@@ -272,6 +270,8 @@ void TfrmPublish::SelectPage(int page)
     // The application page's Next starts the build.
     btnNext->setText(page == pgCreateAndSign ? QStringLiteral("&Build") : QStringLiteral("&Next"));
     RefreshState();
+    if (page != pgSignResult)
+        FocusOn(FocusField(state()));
 }
 
 void TfrmPublish::Begin(int busyText)
@@ -334,8 +334,39 @@ void TfrmPublish::reject()
         QDialog::reject();
 }
 
-void TfrmPublish::NextOnEnter()
+void TfrmPublish::keyPressEvent(QKeyEvent *event)
 {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || nbPublish->currentIndex() == pgSignResult) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (fBusy)
+        return;
     if (btnNext->isEnabled())
-        btnNext->click();
+        btnNextClick();
+    else
+        FocusOn(FocusField(state()));
+}
+
+void TfrmPublish::FocusOn(int field)
+{
+    const std::pair<int, QWidget *> fields[] = {
+        {wfLocation, SelectKeystore->edtLocation},   {wfPassword, SelectKeystore->edtPassword},
+        {wfAlias, SelectKey->cbbSelectKey},          {wfKeyPassword, SelectKey->edtKeyPassword},
+        {wfNewLocation, NewKey->edtNewLocation},     {wfNewPassword, NewKey->edtNewPassword},
+        {wfNewConfirm, NewKey->edtNewConfirm},       {wfValidity, NewKey->edtVaidity},
+        {wfOwner, NewKey->edtCN},                    {wfAppName, CreateAndSign->edtMagazineName},
+        {wfDestination, CreateAndSign->edtDestPath}, {wfPackagePrefix, CreateAndSign->edtPackagePrefix},
+        {wfPackageName, CreateAndSign->edtPackageName}, {wfVersionName, CreateAndSign->edtVersionName},
+    };
+    QWidget *target = btnNext->isEnabled() ? btnNext : nullptr;
+    for (const auto &[id, widget] : fields)
+        if (id == field)
+            target = widget;
+    if (!target)
+        return;
+    target->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(target))
+        edit->selectAll();
 }

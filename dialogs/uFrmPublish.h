@@ -61,6 +61,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Enter goes on when the page is complete, else to the field to fill in.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *CreateHeader();
@@ -75,7 +77,8 @@ private:
     void btnNextClick();
     void btnBackClick();
     void btnCancelClick();
-    void NextOnEnter();
+    // Focus on the field (a TWizardField), its text selected; for none, on Next when it is enabled.
+    void FocusOn(int field);
     // Every faulty picture and the icon named in one message; false while there is any.
     bool PicturesUsable();
     // Settings that ask for a book with ads are told, once, that the book is built without.

@@ -9,6 +9,7 @@
 #include "uPrompts.h"
 #include "uPublishChecks.h"
 #include "uUserConfig.h"
+#include "uWizardFocus.h"
 #include "uWizardWidgets.h"
 
 #include <QCheckBox>
@@ -94,8 +95,10 @@ void TfrmPublish::NextFromCreateAndSign()
     const QString destination = p->edtDestPath->text();
     if (QFileInfo::exists(destination)) {
         const TReplaceQuestion question = ReplaceDestinationQuestion(destination);
-        if (Prompts().ask(question.text, question.buttons, TPromptIcon::question) != pbYes)
+        if (Prompts().ask(question.text, question.buttons, TPromptIcon::question) != pbYes) {
+            FocusOn(wfDestination);
             return;
+        }
     }
 
     const TBook book = PageBook();

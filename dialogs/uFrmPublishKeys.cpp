@@ -5,12 +5,14 @@
 
 #include "uPrompts.h"
 #include "uPublishKeySteps.h"
+#include "uWizardFocus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QStackedWidget>
 
 void TfrmPublish::ConnectKeySteps()
 {
@@ -24,6 +26,8 @@ void TfrmPublish::ConnectKeySteps()
     connect(steps, &TKeyStoreSteps::keysListed, this, &TfrmPublish::ShowKeys);
     connect(steps, &TKeyStoreSteps::keyAccepted, this, &TfrmPublish::AcceptKey);
     connect(steps, &TKeyStoreSteps::closeRequested, this, [this] { QDialog::reject(); });
+    connect(steps, &TKeyStoreSteps::failed, this,
+            [this](TKeyStoreProblem problem) { FocusOn(FieldOfKeyStoreProblem(problem, nbPublish->currentIndex())); });
 }
 
 void TfrmPublish::SetKeyStoreDefaults()
@@ -35,12 +39,12 @@ void TfrmPublish::SetKeyStoreDefaults()
 
 void TfrmPublish::ShowNewStoreProposal(const TNewStoreProposal &proposal)
 {
-    SelectPage(pgNewKey);
     NewKey->edtNewLocation->setText(proposal.location);
     NewKey->chkShowPswd->setChecked(false);
     NewKey->edtNewPassword->clear();
     NewKey->edtNewConfirm->clear();
     NewKey->edtCN->setText(proposal.creatorName);
+    SelectPage(pgNewKey); // after the proposal: the focus goes to what it leaves empty
 }
 
 void TfrmPublish::ShowKeys(const QStringList &aliases)

@@ -117,6 +117,7 @@ void TKeyStoreSteps::OpenStore(const QString &location, const QString &password)
         [this, location, password](const TKeyToolResult &store) {
         if (!store.ok) {
             ReportKeyStoreProblem(store, location);
+            emit failed(store.problem);
             return;
         }
         // The key this wizard would have made in the store needs no choosing.
@@ -142,10 +143,12 @@ void TKeyStoreSteps::CheckKey(const TSigningKey &key, const QStringList &listed)
 {
     Run(fJob.startValidateKeyPassword(key.storePath, key.storePassword, key.alias, key.keyPassword),
         lang::lsCheckingKeyStore, [this, key, listed](const TKeyToolResult &result) {
-        if (result.ok)
+        if (result.ok) {
             emit keyAccepted(key);
-        else
+        } else {
             ReportKeyStoreProblem(result, key.storePath, key.alias, listed);
+            emit failed(result.problem);
+        }
     });
 }
 
@@ -190,4 +193,5 @@ void TKeyStoreSteps::ReportFailure(const TKeyToolResult &result)
         return;
     }
     Prompts().showError(result.message, result.details);
+    emit failed(result.problem);
 }

@@ -59,6 +59,7 @@ signals:
     void keysListed(const QStringList &aliases);   // the store opened; one of these keys is to be chosen
     void keyAccepted(const TSigningKey &key);
     void closeRequested();      // the runtime cannot run the key tool at all; the user was told
+    void failed(TKeyStoreProblem problem); // the step failed, and the user was told
 
 private:
     using TStep = std::function<void(const TKeyToolResult &)>;

@@ -273,3 +273,42 @@ TEST_F(WizardTest, AChosenDestinationIsKeptOnTheNextBuild)
     p.edtMagazineName->setText(QStringLiteral("Again"));
     EXPECT_EQ(p.edtDestPath->text(), AppsFolder(fTemp) + QStringLiteral("Again.apk"));
 }
+
+// Enter goes on from any field of a complete page; on one that is not, it goes to the field to
+// fill in. Each page opens on its first empty field.
+TEST_F(WizardTest, EnterGoesOnOrToTheFieldToFillIn)
+{
+    TfrmPublish &w = Show();
+    w.SelectKeystore->rbCreateNewStore->click();
+    QTest::keyClick(w.SelectKeystore->rbCreateNewStore, Qt::Key_Return);
+    ASSERT_EQ(Page(), pgNewKey);
+    TNewKeyPage &k = *w.NewKey;
+    EXPECT_EQ(w.focusWidget(), k.edtNewPassword) << "the proposal leaves the password empty";
+    k.edtNewLocation->setText(fTemp.file(QStringLiteral("Enter.key")));
+    k.edtCN->setText(QStringLiteral("Ann Lee"));
+    QTest::keyClicks(k.edtNewPassword, QStringLiteral("Own pass 1"));
+    QTest::keyClick(k.edtNewPassword, Qt::Key_Return);
+    EXPECT_EQ(Page(), pgNewKey);
+    EXPECT_EQ(w.focusWidget(), k.edtNewConfirm);
+    QTest::keyClicks(k.edtNewConfirm, QStringLiteral("Own pass 2"));
+    k.edtVaidity->setFocus();
+    QTest::keyClick(k.edtVaidity, Qt::Key_Return);
+    EXPECT_EQ(w.focusWidget(), k.edtNewConfirm) << "the confirmation differs";
+    k.edtNewConfirm->setText(QStringLiteral("Own pass 1"));
+    QTest::keyClick(k.edtNewConfirm, Qt::Key_Enter);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Page(), pgCreateAndSign) << fPrompts->errors.join(u'\n').toStdString();
+
+    TCreateAndSignPage &p = *w.CreateAndSign;
+    EXPECT_EQ(w.focusWidget(), w.btnNext) << "a complete page: Enter builds";
+    p.edtMagazineName->clear();
+    QTest::keyClick(p.edtPackageName, Qt::Key_Return);
+    EXPECT_FALSE(w.isBusy());
+    EXPECT_EQ(w.focusWidget(), p.edtMagazineName);
+    p.edtMagazineName->setText(QStringLiteral("Holiday Book"));
+    p.edtPackageName->setText(QStringLiteral("my-book"));
+    QTest::keyClick(p.edtMagazineName, Qt::Key_Return);
+    EXPECT_FALSE(w.isBusy());
+    EXPECT_EQ(w.focusWidget(), p.edtPackageName);
+    EXPECT_EQ(p.edtPackageName->selectedText(), QStringLiteral("my-book"));
+}

@@ -161,6 +161,7 @@ TEST_F(WizardTest, WrongPasswordsKeepThePageAndWriteNothing)
     EXPECT_TRUE(Hint().isEmpty());
     QTest::keyClick(w.SelectKeystore->edtPassword, Qt::Key_Return);
     EXPECT_FALSE(w.isBusy()) << "Enter does nothing while Next is disabled";
+    EXPECT_EQ(w.focusWidget(), w.SelectKeystore->edtPassword) << "but goes to the field at fault";
 
     OpenStore(sBooksStore, QStringLiteral("wrong password"));
     EXPECT_EQ(Page(), pgSelectKeystore);
@@ -172,6 +173,8 @@ TEST_F(WizardTest, WrongPasswordsKeepThePageAndWriteNothing)
     EXPECT_TRUE(UserConfig().keyStorePath().isEmpty());
     EXPECT_TRUE(UserConfig().keyStorePassword().isEmpty());
     EXPECT_TRUE(w.btnNext->isEnabled());
+    EXPECT_EQ(w.focusWidget(), w.SelectKeystore->edtPassword) << "back on the field at fault";
+    EXPECT_EQ(w.SelectKeystore->edtPassword->selectionLength(), w.SelectKeystore->edtPassword->text().size());
 
     OpenStore(ShelfStore(), ShelfPassword);
     ASSERT_EQ(Page(), pgSelectKey);
@@ -184,6 +187,7 @@ TEST_F(WizardTest, WrongPasswordsKeepThePageAndWriteNothing)
     ASSERT_EQ(fPrompts->errors.size(), 2);
     EXPECT_EQ(fPrompts->errors.last(), LangFormat(lang::lsWrongKeyPassword, {QStringLiteral("first")}));
     EXPECT_TRUE(fPrompts->errorDetails.last().contains(QStringLiteral("KeyTool failure: wrong-key-password")));
+    EXPECT_EQ(w.focusWidget(), w.SelectKey->edtKeyPassword);
 }
 
 // A file that is no key store, or a store with nothing to sign with, is refused on page 0 with

@@ -4,6 +4,7 @@
 #include "uLangIds.h"
 #include "uLanguage.h"
 #include "uPublishWizardState.h"
+#include "uWizardFocus.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -133,6 +134,69 @@ TEST(PublishWizardState, TakesThePackagesTheCommandLineTakes)
         EXPECT_EQ(ShowPageHint(s) == 0, c.accepted) << ShowPageHint(s);
         EXPECT_EQ(RefreshState(s).next, c.accepted);
     }
+}
+
+// The focus goes to the first empty field of the page in its order, else to the field the hint
+// is about; none on a complete page.
+TEST(PublishWizardState, FocusGoesToTheFirstEmptyFieldElseTheFaultyOne)
+{
+    const struct {
+        int page;
+        TChange change;
+        TWizardField field;
+    } rows[] = {
+        {pgSelectKeystore, [](TWizardState &) {}, wfNone},
+        {pgSelectKeystore, [](TWizardState &s) { s.location.clear(); s.password.clear(); }, wfLocation},
+        {pgSelectKeystore, [](TWizardState &s) { s.password.clear(); }, wfPassword},
+        {pgSelectKeystore, [](TWizardState &s) { s.locationIsFile = false; }, wfLocation},
+        {pgSelectKeystore, [](TWizardState &s) { s.password = QStringLiteral("12345"); }, wfPassword},
+        {pgSelectKeystore, [](TWizardState &s) { s.useExistingStore = false; s.location.clear(); }, wfNone},
+        {pgSelectKey, [](TWizardState &s) { s.alias.clear(); s.keyPassword.clear(); }, wfAlias},
+        {pgSelectKey, [](TWizardState &s) { s.keyPassword.clear(); }, wfKeyPassword},
+        {pgNewKey, [](TWizardState &) {}, wfNone},
+        {pgNewKey, [](TWizardState &s) { s.newPassword.clear(); s.newConfirm.clear(); }, wfNewPassword},
+        {pgNewKey, [](TWizardState &s) { s.newConfirm.clear(); }, wfNewConfirm},
+        {pgNewKey, [](TWizardState &s) { s.newConfirm = QStringLiteral("Other"); }, wfNewConfirm},
+        {pgNewKey, [](TWizardState &s) { s.newPassword = s.newConfirm = QStringLiteral("abc"); }, wfNewPassword},
+        {pgNewKey, [](TWizardState &s) { s.newLocationExists = true; s.validity.clear(); }, wfValidity},
+        {pgNewKey, [](TWizardState &s) { s.newLocationExists = true; }, wfNewLocation},
+        {pgNewKey, [](TWizardState &s) { s.validity = QStringLiteral("10"); }, wfValidity},
+        {pgNewKey, [](TWizardState &s) { s.owner[ofCN].clear(); }, wfOwner},
+        {pgCreateAndSign, [](TWizardState &) {}, wfNone},
+        {pgCreateAndSign, [](TWizardState &s) { s.app.appName = QStringLiteral("  "); s.app.versionName.clear(); }, wfAppName},
+        {pgCreateAndSign, [](TWizardState &s) { s.app.packageName.clear(); s.app.versionName.clear(); }, wfPackageName},
+        {pgCreateAndSign, [](TWizardState &s) { s.app.destination = QStringLiteral("Book.apk"); }, wfDestination},
+        {pgCreateAndSign, [](TWizardState &s) { s.destinationIsFolder = true; }, wfDestination},
+        {pgCreateAndSign, [](TWizardState &s) { s.app.packagePrefix = QStringLiteral("com. a"); }, wfPackagePrefix},
+        {pgCreateAndSign, [](TWizardState &s) { s.app.packagePrefix = QStringLiteral("com.1a"); }, wfPackagePrefix},
+        {pgCreateAndSign, [](TWizardState &s) { s.app.packageName = QStringLiteral("my book"); }, wfPackageName},
+        {pgCreateAndSign, [](TWizardState &s) { s.app.packageName = QStringLiteral("my-book"); }, wfPackageName},
+        {pgCreateAndSign, [](TWizardState &s) { s.app.versionName = QStringLiteral("1\n2"); }, wfVersionName},
+        {pgSignResult, [](TWizardState &s) { s.app.appName.clear(); }, wfNone},
+    };
+    int row = 0;
+    for (const auto &r : rows) {
+        TWizardState s = Valid(r.page);
+        r.change(s);
+        EXPECT_EQ(FocusField(s), r.field) << "row " << row;
+        ++row;
+    }
+
+    const struct {
+        TKeyStoreProblem problem;
+        int page;
+        TWizardField field;
+    } problems[] = {
+        {TKeyStoreProblem::wrongStorePassword, pgSelectKeystore, wfPassword},
+        {TKeyStoreProblem::notAKeyStore, pgSelectKeystore, wfLocation},
+        {TKeyStoreProblem::noPrivateKey, pgSelectKeystore, wfLocation},
+        {TKeyStoreProblem::noSuchAlias, pgSelectKey, wfAlias},
+        {TKeyStoreProblem::wrongKeyPassword, pgSelectKey, wfKeyPassword},
+        {TKeyStoreProblem::failed, pgNewKey, wfNewLocation},
+        {TKeyStoreProblem::failed, pgSelectKeystore, wfNone},
+    };
+    for (const auto &p : problems)
+        EXPECT_EQ(FieldOfKeyStoreProblem(p.problem, p.page), p.field) << int(p.problem) << " on page " << p.page;
 }
 
 TEST(PublishWizardState, ButtonsFollowThePageAndTheRunningWork)
