@@ -59,7 +59,8 @@ TfrmSetAndroidSDK::TfrmSetAndroidSDK(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       pcSdk(Named(new QTabWidget(this), "pcSdk")), imgTips(Named(new QLabel, "imgTips")),
-      lblTips(Named(new QLabel, "lblTips")),
+      // A sentence, not a caption: it comes from the language file like every message.
+      lblTips(Named(new QLabel(LangText(lang::lsSdkNotNeeded)), "lblTips")),
       lblCanDownload(Named(new QLabel(QStringLiteral("You can download the Android SDK from:")), "lblCanDownload")),
       lblDownloadSDK(Named(new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(AndroidSdkDownloadUrl)),
                            "lblDownloadSDK")),
@@ -125,8 +126,6 @@ void TfrmSetAndroidSDK::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         TranslateForm(this);
-        // A sentence, not a caption: it comes from the language file like every message.
-        lblTips->setText(LangText(lang::lsSdkNotNeeded));
         LoadSdkPath();
     }
     QDialog::showEvent(event);
