@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
@@ -324,22 +323,6 @@ QString FloatToFixedText(double value, int width, int decimals)
     return text;
 }
 
-QString NumberToLetters(qint32 n)
-{
-    QString text;
-    while (n > 0) {
-        text.prepend(QChar(u'A' + (n - 1) % 26));
-        n = (n - 1) / 26;
-    }
-    return text;
-}
-
-QString MakeUniqueName(qint64 dayNumber, qint64 millisecondsOfDay, qint64 tickCount)
-{
-    return NumberToLetters(qint32(dayNumber)) + NumberToLetters(qint32(millisecondsOfDay))
-           + NumberToLetters(qint32(tickCount));
-}
-
 int CompareNaturalOrder(const QString &a, const QString &b)
 {
     qsizetype i = 0, j = 0;
@@ -372,15 +355,6 @@ int CompareNaturalOrder(const QString &a, const QString &b)
     return a.compare(b);
 }
 
-
-QString MakeUniqueName()
-{
-    QElapsedTimer ticks;
-    ticks.start();
-    const QDate today = QDate::currentDate();
-    const qint64 dayNumber = today.toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1;
-    return MakeUniqueName(dayNumber, QTime::currentTime().msecsSinceStartOfDay(), ticks.msecsSinceReference());
-}
 
 namespace {
 

@@ -37,14 +37,9 @@ void SplitText(const QString &text, const QString &delimiter, QStringList *list)
 bool IsDecimalText(const QString &text);
 double ParseDecimalText(const QString &text);
 QString FloatToFixedText(double value, int width, int decimals);
-QString NumberToLetters(qint32 n);
-QString MakeUniqueName();
 // Orders names as a person reads them: runs of digits as numbers ("page 2" before "page 10"),
 // letters without regard to case; the locale's collation has no numeric mode under C.
 int CompareNaturalOrder(const QString &a, const QString &b);
-
-// The pieces of MakeUniqueName, taken apart so the recipe can be checked for fixed inputs.
-QString MakeUniqueName(qint64 dayNumber, qint64 millisecondsOfDay, qint64 tickCount);
 
 // Shell, errors and version.
 // Opens a folder, page or link through the prompts; when nothing opens it, tells the person

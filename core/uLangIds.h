@@ -191,9 +191,11 @@ constexpr int lsSettingsSetAside = 288;        // %s reason, %s the file kept as
 constexpr int lsRecentProjectGone = 289;       // %s project file
 constexpr int lsDestinationNotAnApp = 295;     // %s destination
 constexpr int lsImportPicturesOutside = 296;   // %s project file, %d count, %s list
+constexpr int lsSizeEstimating = 293;
 constexpr int lsSizeEstimate = 294;            // %s megabytes
 constexpr int lsSizeOverApkLimit = 297;        // %s megabytes
 constexpr int lsSizeOverBundleLimit = 298;     // %s megabytes
+constexpr int lsKeepJpegSwitch = 299;
 
 // Say what the program really does: no ads, no Android SDK.
 constexpr int lsAdsUnavailable = 300;

@@ -52,6 +52,7 @@ TfrmPublish::TfrmPublish(const QStringList &pictures, QWidget *parent)
 
     ConnectPages();
     ConnectKeySteps();
+    ConnectSize();
     connect(fBuildJob.get(), &TBuildJob::finished, this, &TfrmPublish::BuildFinished);
     connect(fBuildJob.get(), &TBuildJob::message, CreateAndSign->lblBuildMessage, &QLabel::setText);
     connect(fBuildJob.get(), &TBuildJob::pictureProgress, this, [this](int done, int total) {
@@ -63,6 +64,7 @@ TfrmPublish::TfrmPublish(const QStringList &pictures, QWidget *parent)
 // The jobs go first: their workers report to this window until they have ended.
 TfrmPublish::~TfrmPublish()
 {
+    fSizeJob.reset();
     fBuildJob.reset();
     fKeySteps.reset();
 }
@@ -267,6 +269,8 @@ void TfrmPublish::ShowPageHint(int entry)
 void TfrmPublish::SelectPage(int page)
 {
     nbPublish->setCurrentIndex(page);
+    if (page == pgCreateAndSign)
+        EstimateSize();
     // The application page's Next starts the build.
     btnNext->setText(page == pgCreateAndSign ? QStringLiteral("&Build") : QStringLiteral("&Next"));
     RefreshState();

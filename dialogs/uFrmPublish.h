@@ -17,6 +17,9 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class TBuildJob;
+template <class Result>
+class TJob;
+struct TSizeOutcome;
 class TKeyStoreSteps;
 class TLinkLabel;
 struct TBuildResult;
@@ -105,11 +108,22 @@ private:
     void OpenFolder();
     void CopyFingerprint();
 
+    // The book's format and size on the application page (uFrmPublishSize.cpp).
+    void ConnectSize();
+    void FormatChosen();
+    void ShowFormatOfDestination();
+    void KeepJpegChosen();
+    // Estimates the book's size off the window's thread; a newer estimate replaces a running one.
+    void EstimateSize();
+    void StopEstimate();
+    void ShowSize();
+
     QStringList fPictures;
     TSigningKey fKey; // settled by the key store pages, signs the build
     QString fApkPath;
     std::unique_ptr<TKeyStoreSteps> fKeySteps;
     std::unique_ptr<TBuildJob> fBuildJob;
+    std::unique_ptr<TJob<TSizeOutcome>> fSizeJob;
     bool fBusy = false;
     bool fStopping = false;
     bool fReady = false; // the defaults are in place; before that, changes run no rules

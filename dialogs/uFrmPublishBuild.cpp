@@ -49,7 +49,7 @@ void TfrmPublish::SetAppDefaults()
     p->edtPackagePrefix->setText(book.packagePrefix.isEmpty() ? DefaultPackagePrefix : book.packagePrefix);
     fDestinationFollows = book.DestinationFollowsName();
     p->edtDestPath->setText(fDestinationFollows ? DestinationFolder(book.destination) + StripFileNameChars(book.appName) +
-                                                      QStringLiteral(".apk")
+                                                      BookFileSuffix(FormatOf(book.destination))
                                                 : book.destination);
     p->edtMagazineName->setText(book.appName);
     p->edtPackageName->setText(book.packageName);
@@ -101,6 +101,7 @@ void TfrmPublish::NextFromCreateAndSign()
         }
     }
 
+    StopEstimate(); // the build needs the cores more
     const TBook book = PageBook();
     UserConfig().setBook(book);
     TBuildInput input{book, fKey, fPictures, projectFile};
@@ -157,8 +158,9 @@ void TfrmPublish::SelectDestination()
     TFileDialogSpec spec;
     spec.folder = destination.absolutePath();
     spec.fileName = destination.fileName();
-    spec.filter = QStringLiteral("Android app file (*.apk)");
-    spec.defaultSuffix = QStringLiteral("apk");
+    const bool bundle = CreateAndSign->rbBundle->isChecked();
+    spec.filter = bundle ? QStringLiteral("Android App Bundle (*.aab)") : QStringLiteral("Android app file (*.apk)");
+    spec.defaultSuffix = bundle ? QStringLiteral("aab") : QStringLiteral("apk");
     // The build asks its own question before it replaces a file.
     spec.confirmOverwrite = false;
     const QString chosen = Prompts().saveFile(spec);

@@ -36,6 +36,9 @@ QWidget *Row(std::initializer_list<QWidget *> widgets)
 TCreateAndSignPage::TCreateAndSignPage(QWidget *parent)
     : QWidget(parent), pnlEntries(Named<QWidget>("pnlEntries")), edtMagazineName(Named<QLineEdit>("edtMagazineName")),
       edtDestPath(Named<QLineEdit>("edtDestPath")), btnBrowse(Named<QPushButton>("btnBrowse", QStringLiteral("..."))),
+      rbBundle(Named<QRadioButton>("rbBundle", QStringLiteral("Android App B&undle, for Google Play"))),
+      rbApk(Named<QRadioButton>("rbApk", QStringLiteral("&APK, to install directly"))), lblSize(Named<QLabel>("lblSize")),
+      btnKeepJpeg(Named<QPushButton>("btnKeepJpeg")),
       edtPackagePrefix(Named<QLineEdit>("edtPackagePrefix")), edtPackageName(Named<QLineEdit>("edtPackageName")),
       udVersionCode(Named<QSpinBox>("udVersionCode")), edtVersionName(Named<QLineEdit>("edtVersionName")),
       chkEmbedAd(Named<QCheckBox>("chkEmbedAd", QStringLiteral("&Embedding ads in application"))),
@@ -66,7 +69,21 @@ TCreateAndSignPage::TCreateAndSignPage(QWidget *parent)
     AddGridRow(grid, Caption("lblMagazineName", QStringLiteral("App name:"), edtMagazineName), edtMagazineName,
                TipImage("imgAppNameTip", {QStringLiteral("Application name "), QStringLiteral("shown in android "),
                                           QStringLiteral("system.")}));
-    AddGridRow(grid, Caption("lblDestPath", QStringLiteral("Destination APK file:"), edtDestPath), edtDestPath, btnBrowse);
+    AddGridRow(grid, Caption("lblDestPath", QStringLiteral("Destination file:"), edtDestPath), edtDestPath, btnBrowse);
+    rbApk->setChecked(true);
+    auto *formats = new QWidget;
+    auto *formatRow = new QHBoxLayout(formats);
+    formatRow->setContentsMargins(0, 0, 0, 0);
+    formatRow->addWidget(rbBundle);
+    formatRow->addWidget(rbApk);
+    formatRow->addStretch();
+    AddGridRow(grid, Caption("lblFormat", QStringLiteral("Format:"), rbBundle), formats);
+    lblSize->setWordWrap(true);
+    // Room for the longest estimate: the window keeps the size it is first laid out with.
+    lblSize->setMinimumHeight(lblSize->fontMetrics().lineSpacing() * 3);
+    lblSize->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    btnKeepJpeg->hide();
+    AddGridRow(grid, new QWidget, lblSize, btnKeepJpeg);
     AddGridRow(grid, Caption("lblPackagePrefix", QStringLiteral("Package prefix:"), edtPackagePrefix), edtPackagePrefix,
                TipImage("imgPackagePrefixTip", {QStringLiteral("Package prefix and "), QStringLiteral("package name is the "),
                                                 QStringLiteral("unique id of android"), QStringLiteral("application.")}));

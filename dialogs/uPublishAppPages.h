@@ -24,6 +24,10 @@ public:
     QLineEdit *edtMagazineName;
     QLineEdit *edtDestPath;
     QPushButton *btnBrowse;
+    QRadioButton *rbBundle; // the destination's format, which its suffix follows
+    QRadioButton *rbApk;
+    QLabel *lblSize;           // how large the book will be, and what passes the store's limit
+    QPushButton *btnKeepJpeg;  // offered when keeping JPEG photos would help
     QLineEdit *edtPackagePrefix;
     QLineEdit *edtPackageName;
     QSpinBox *udVersionCode;

@@ -141,7 +141,26 @@ int ValidityYears(const QString &text)
 QString DestinationForName(const QString &destination, const QString &appName)
 {
     const qsizetype slash = std::max(destination.lastIndexOf(u'/'), destination.lastIndexOf(QDir::separator()));
-    return destination.left(slash + 1) + StripFileNameChars(appName) + QStringLiteral(".apk");
+    return destination.left(slash + 1) + StripFileNameChars(appName) + BookFileSuffix(FormatOf(destination));
+}
+
+QString BookFileSuffix(TBookFormat format)
+{
+    return format == TBookFormat::bundle ? QStringLiteral(".aab") : QStringLiteral(".apk");
+}
+
+QString DestinationForFormat(const QString &destination, TBookFormat format)
+{
+    if (FormatOf(destination) == format)
+        return destination;
+    const bool known = FormatOf(destination) == TBookFormat::bundle ||
+                       destination.endsWith(QLatin1String(".apk"), Qt::CaseInsensitive);
+    return (known ? destination.chopped(4) : destination) + BookFileSuffix(format);
+}
+
+TSizeView SizeView(const TSizeEstimate &estimate, TBookFormat format, bool keepJpeg)
+{
+    return {SizeEstimateText(estimate, format), estimate.overLimit() && !keepJpeg};
 }
 
 TFaultReport PictureFaultReport(const QList<TPictureFault> &faults)
@@ -160,12 +179,9 @@ TFaultReport PictureFaultReport(const QList<TPictureFault> &faults)
 
 QString BookMadeText(const QString &apkPath, qint64 bytes, int pictures)
 {
-    constexpr double Megabyte = 1024.0 * 1024.0;
-    constexpr qint64 StoreLimit = 100 * 1024 * 1024;
-    QString text = LangFormat(lang::lsBookMade, {QDir::toNativeSeparators(apkPath),
-                                                 QString::number(double(bytes) / Megabyte, 'f', 1), pictures});
+    QString text = LangFormat(lang::lsBookMade, {QDir::toNativeSeparators(apkPath), MegabytesText(bytes), pictures});
     // An app bundle is split by the store and has limits of its own, told before its build.
-    if (bytes > StoreLimit && apkPath.endsWith(QStringLiteral(".apk"), Qt::CaseInsensitive))
+    if (FormatOf(apkPath) == TBookFormat::apk && bytes > StoreLimitFor(TBookFormat::apk))
         text += u'\n' + LangText(lang::lsBookTooLargeForStore);
     return text;
 }

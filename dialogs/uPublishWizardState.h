@@ -4,6 +4,8 @@
 // fields are enabled, and which hint the hint line shows. No widgets here; the window reads its
 // pages into a TWizardState and shows what comes back.
 
+#include "uBookSize.h"
+#include "uJob.h"
 #include "uPictureChecks.h"
 #include "uPublishChecks.h"
 
@@ -63,9 +65,25 @@ int ShowPageHint(const TWizardState &state);
 
 // The validity text as whole years; 0 when it is not a whole number.
 int ValidityYears(const QString &text);
-// The destination renamed after the application: its folder kept, the file name following the
-// name with the characters a file name cannot hold removed.
+// The destination renamed after the application: its folder and format kept, the file name
+// following the name with the characters a file name cannot hold removed.
 QString DestinationForName(const QString &destination, const QString &appName);
+// ".apk" or ".aab".
+QString BookFileSuffix(TBookFormat format);
+// The destination in another format: the same file name with the format's suffix.
+QString DestinationForFormat(const QString &destination, TBookFormat format);
+
+// What the application page shows of the book's size: the estimate, what passes the store's
+// limit, and whether to offer the switch that keeps JPEG photos as they are.
+struct TSizeView {
+    QString text;
+    bool offerKeepJpeg = false;
+};
+TSizeView SizeView(const TSizeEstimate &estimate, TBookFormat format, bool keepJpeg);
+// What the size estimate's job hands back.
+struct TSizeOutcome : TOutcome {
+    TSizeEstimate estimate;
+};
 // The alias under which the wizard creates the key of a store: the file's title, in lower case.
 QString KeyAliasOfStore(const QString &storePath);
 // The one message naming every faulty picture and the icon, with the reasons as its details;

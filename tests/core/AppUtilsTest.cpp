@@ -172,16 +172,6 @@ TEST(AppUtilsNumbers, FloatToFixedTextIgnoresACommaLocale)
     EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), cLocaleBefore);
 }
 
-TEST(AppUtilsNumbers, NumberToLetters)
-{
-    const struct { qint32 n; QString letters; } cases[] = {
-        {0, ""}, {-5, ""}, {1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"},
-        {702, "ZZ"}, {703, "AAA"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(NumberToLetters(c.n), c.letters) << c.n;
-}
-
 TEST(AppUtilsText, NaturalOrderReadsNumbersAsNumbers)
 {
     const struct {
@@ -196,18 +186,6 @@ TEST(AppUtilsText, NaturalOrderReadsNumbersAsNumbers)
         const int order = CompareNaturalOrder(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
         EXPECT_EQ((order > 0) - (order < 0), c.order) << c.a << " vs " << c.b;
     }
-}
-
-TEST(AppUtilsNumbers, MakeUniqueNameFromDateTimeAndTicks)
-{
-    const qint64 day = QDate(2014, 6, 1).toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1;
-    const qint64 noon = 12 * 3600 * 1000;
-    EXPECT_EQ(MakeUniqueName(day, noon, 1000000), "AOUVACPMWHLBDWGN");
-    EXPECT_EQ(MakeUniqueName(day, 0, 1000000), "AOUVABDWGN");
-    EXPECT_EQ(MakeUniqueName(day, noon, 2147483648LL), "AOUVACPMWHL"); // negative as 32 bits
-    EXPECT_EQ(MakeUniqueName(day, noon, 4294967296LL + 1), "AOUVACPMWHLA");
-
-    EXPECT_TRUE(QRegularExpression("^[A-Z]{11,}$").match(MakeUniqueName()).hasMatch());
 }
 
 TEST(AppUtilsFolders, CopyFolderMergesTopLevelAndReplacesSubFolders)

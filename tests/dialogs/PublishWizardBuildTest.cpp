@@ -65,7 +65,7 @@ TEST_F(WizardTest, BuildsASignedBookWithANewKeyStore)
     EXPECT_EQ(r.lblSuccess->text(), LangFormat(lang::lsPublishSuccess, {QStringLiteral("Holiday Book.apk")}));
     const QString made = QStringLiteral("%1: %2 MB, 5 pictures.")
                              .arg(QDir::toNativeSeparators(destination))
-                             .arg(double(QFileInfo(destination).size()) / (1024 * 1024), 0, 'f', 1);
+                             .arg(double(QFileInfo(destination).size()) / 1e6, 0, 'f', 1);
     EXPECT_EQ(r.lblBookMade->text(), made);
     EXPECT_EQ(r.lblOpenFolder->title(), LangFormat(lang::lsPublishOpenFolder, {AppsFolder(fTemp)}));
     EXPECT_FALSE(w.btnBack->isEnabled());
@@ -226,6 +226,33 @@ TEST_F(WizardTest, ApplicationPageDefaultsAndRules)
     EXPECT_TRUE(fWizard->btnNext->isEnabled());
     EXPECT_EQ(fWizard->CreateAndSign->edtDestPath->text(),
               GetUserDataFolder() + QStringLiteral("Applications/Holiday Book.apk"));
+}
+
+// The format choice and the destination's suffix follow each other; the page says how large the
+// book will be before it is built.
+TEST_F(WizardTest, TheApplicationPageSaysTheFormatAndTheSize)
+{
+    TfrmPublish &w = Show();
+    OpenStore(sBooksStore, testsupport::BookKeyPassword);
+    ASSERT_EQ(Page(), pgCreateAndSign);
+    TCreateAndSignPage &p = *w.CreateAndSign;
+    const QString apk = AppsFolder(fTemp) + QStringLiteral("Holiday Book.apk");
+    EXPECT_TRUE(p.rbApk->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.lblSize->text().startsWith(QStringLiteral("The book will be about")); }, 60000))
+        << p.lblSize->text().toStdString();
+    EXPECT_TRUE(p.btnKeepJpeg->isHidden()) << "a small book needs no switch";
+
+    p.rbBundle->click();
+    EXPECT_EQ(p.edtDestPath->text(), AppsFolder(fTemp) + QStringLiteral("Holiday Book.aab"));
+    p.edtMagazineName->setText(QStringLiteral("Trip"));
+    EXPECT_EQ(p.edtDestPath->text(), AppsFolder(fTemp) + QStringLiteral("Trip.aab")) << "the name keeps the format";
+    fPrompts->files << fTemp.file(QStringLiteral("chosen.aab"));
+    p.btnBrowse->click();
+    ASSERT_EQ(fPrompts->saveDialogs.size(), 1);
+    EXPECT_EQ(fPrompts->saveDialogs[0].defaultSuffix, QStringLiteral("aab"));
+    p.edtDestPath->setText(apk);
+    EXPECT_TRUE(p.rbApk->isChecked()) << "a typed suffix is the format";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.lblSize->text().startsWith(QStringLiteral("The book will be about")); }, 60000));
 }
 
 // A destination the person chose stays theirs through a change of name and the next build; one

@@ -240,6 +240,18 @@ TEST(PublishWizardState, Helpers)
               QStringLiteral("/home/me/apps/abc.apk"));
     EXPECT_EQ(DestinationForName(QStringLiteral("/home/me/v1.2/"), QStringLiteral("Book")), QStringLiteral("/home/me/v1.2/Book.apk"));
     EXPECT_EQ(DestinationForName(QStringLiteral("Old.apk"), QStringLiteral("Book")), QStringLiteral("Book.apk"));
+    EXPECT_EQ(DestinationForName(QStringLiteral("/books/Old.aab"), QStringLiteral("Book")), QStringLiteral("/books/Book.aab"));
+    const struct {
+        const char *destination;
+        TBookFormat format;
+        const char *result;
+    } formats[] = {
+        {"/books/Mia.apk", TBookFormat::bundle, "/books/Mia.aab"}, {"/books/Mia.AAB", TBookFormat::apk, "/books/Mia.apk"},
+        {"/books/Mia.aab", TBookFormat::bundle, "/books/Mia.aab"}, {"/books/Mia", TBookFormat::bundle, "/books/Mia.aab"},
+        {"/books/v1.2/Mia", TBookFormat::apk, "/books/v1.2/Mia"},
+    };
+    for (const auto &f : formats)
+        EXPECT_EQ(DestinationForFormat(QString::fromUtf8(f.destination), f.format), QString::fromUtf8(f.result)) << f.destination;
 
     EXPECT_EQ(ValidityYears(QStringLiteral("30")), 30);
     EXPECT_EQ(ValidityYears(QStringLiteral("2.5")), 0);
@@ -254,12 +266,44 @@ TEST(PublishWizardState, Helpers)
     EXPECT_FALSE(IsJavaRuntimeProblem(QStringLiteral("java.io.IOException: Keystore was tampered with")));
 }
 
+// The size the page shows; past the store's limit it says what helps, and offers the switch to
+// keep JPEG photos unless they are kept already.
+TEST(PublishWizardState, SizeViewSaysTheLimitAndOffersTheSwitch)
+{
+    ASSERT_TRUE(LoadLanguageStrings(LangStrings, LangStringCount - 1, GetExeFolder() + QStringLiteral("Language/English.lng"),
+                                    QStringLiteral("Strings")));
+    const qint64 apkLimit = StoreLimitFor(TBookFormat::apk), bundleLimit = StoreLimitFor(TBookFormat::bundle);
+    const struct {
+        qint64 bytes;
+        TBookFormat format;
+        bool keepJpeg;
+        int over; // the entry added, or 0
+        bool offer;
+    } cases[] = {
+        {apkLimit, TBookFormat::apk, false, 0, false},
+        {apkLimit + 1, TBookFormat::apk, false, lang::lsSizeOverApkLimit, true},
+        {apkLimit + 1, TBookFormat::apk, true, lang::lsSizeOverApkLimit, false},
+        {apkLimit + 1, TBookFormat::bundle, false, 0, false},
+        {bundleLimit + 1, TBookFormat::bundle, false, lang::lsSizeOverBundleLimit, true},
+    };
+    for (const auto &c : cases) {
+        const TSizeView view = SizeView({c.bytes, StoreLimitFor(c.format)}, c.format, c.keepJpeg);
+        SCOPED_TRACE(view.text.toStdString());
+        EXPECT_TRUE(view.text.startsWith(LangFormat(lang::lsSizeEstimate, {MegabytesText(c.bytes)})));
+        EXPECT_EQ(view.text.contains(QStringLiteral("Google Play")), c.over != 0);
+        if (c.over) {
+            EXPECT_TRUE(view.text.endsWith(LangFormat(c.over, {MegabytesText(StoreLimitFor(c.format))})));
+        }
+        EXPECT_EQ(view.offerKeepJpeg, c.offer);
+    }
+}
+
 // The last page's summary; past 100 MB it adds why the app store refuses the book.
 TEST(PublishWizardState, BookMadeTextSaysSizeAndTheStoreLimit)
 {
     ASSERT_TRUE(LoadLanguageStrings(LangStrings, LangStringCount - 1, GetExeFolder() + QStringLiteral("Language/English.lng"),
                                     QStringLiteral("Strings")));
-    constexpr qint64 MB = 1024 * 1024;
+    constexpr qint64 MB = 1000 * 1000; // as the store counts
     const QString store = LangText(lang::lsBookTooLargeForStore);
     const struct {
         qint64 bytes;
