@@ -63,10 +63,11 @@ QImage Scaled(const QImage &picture, QSize size, const std::stop_token &stop)
 // The photo decoded at the smallest fast scale at least `atLeast` large; raises string 115 in
 // the decoder's words when its coded data is damaged, which a phone would show as grey or
 // smeared blocks. Null when the decoder here does not take the photo.
-QImage CheckedJpeg(const QString &source, const QByteArray &jpeg, QSize atLeast)
+QImage CheckedJpeg(const QString &source, const QByteArray &jpeg, QSize atLeast, const std::stop_token &stop)
 {
     QString damage;
-    QImage picture = DecodeJpeg(jpeg, atLeast, &damage);
+    QImage picture = DecodeJpeg(jpeg, atLeast, &damage, stop);
+    CheckStop(stop);
     if (!damage.isEmpty())
         throw EAppError(LangFormat(lang::lsBuildNotAPicture, {source, QStringLiteral("its picture data is damaged (%1)").arg(damage)}));
     return picture;
@@ -85,12 +86,12 @@ std::optional<TKeptJpeg> KeptJpeg(const QString &source, const QByteArray &jpeg,
     const QSize size = JpegUprightSize(jpeg);
     const QSize target = FittedSize(size, maxSide);
     if (target == size) {
-        const QImage checked = CheckedJpeg(source, jpeg, ThumbnailSource);
+        const QImage checked = CheckedJpeg(source, jpeg, ThumbnailSource, stop);
         std::optional<QByteArray> kept = checked.isNull() ? std::nullopt : LosslessUprightJpeg(jpeg);
         return kept ? std::optional(TKeptJpeg{*kept, checked}) : std::nullopt;
     }
     const std::optional<TJpegLayout> layout = ReadJpegLayout(jpeg);
-    const QImage picture = Scaled(CheckedJpeg(source, jpeg, target), target, stop);
+    const QImage picture = Scaled(CheckedJpeg(source, jpeg, target, stop), target, stop);
     if (!layout || picture.isNull())
         return std::nullopt;
     const int quality = std::clamp(EstimateJpegQuality(layout->lumaTableSum), LowestQuality, HighestQuality);
@@ -147,7 +148,7 @@ TBookPicture MakeBookPicture(const QString &source, int index, const QString &wo
     // A JPEG is decoded here rather than by Qt, which takes damaged data without a word and
     // misses the EXIF orientation behind an XMP segment.
     const QSize target = FittedSize(header.size(), options.maxSide);
-    QImage picture = jpeg && target.isValid() ? CheckedJpeg(source, bytes, target) : QImage();
+    QImage picture = jpeg && target.isValid() ? CheckedJpeg(source, bytes, target, stop) : QImage();
     if (picture.isNull())
         picture = ReadPicture(source);
     CheckStop(stop);
