@@ -12,16 +12,19 @@
 #include "uInterrupt.h"
 #include "uJob.h"
 #include "uKeyStoreAccess.h"
+#include "uLangIds.h"
 #include "uLanguage.h"
 #include "uProcess.h"
 
 #include <QEventLoop>
+#include <utility>
 
 namespace {
 
-// Runs the build job to its end; Ctrl+C cancels it, and the job cleans up before it ends. With
-// `keyCheck`, the key store is checked while the build runs: a key that turns out unusable
-// cancels the build, and the check's message, which says what is wrong, is the one raised.
+// Runs the build job to its end; Ctrl+C cancels it (and the key check), says so at once, and the
+// job cleans up before it ends. With `keyCheck`, the key store is checked while the build runs:
+// a key that turns out unusable cancels the build, and the check's message, which says what is
+// wrong, is the one raised.
 TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, TJob<TOutcome> *keyCheck = nullptr)
 {
     TBuildJob job;
@@ -40,7 +43,14 @@ TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, TJob<TO
             quitWhenBothEnded();
         });
     }
-    QObject::connect(&interrupt, &TInterruptWatcher::interrupted, &job, &TBuildJob::cancel);
+    bool cancelling = false;
+    QObject::connect(&interrupt, &TInterruptWatcher::interrupted, &job, [&] {
+        if (!std::exchange(cancelling, true))
+            console.progress(LangText(lang::lsBuildCancelling));
+        job.cancel();
+        if (keyCheck)
+            keyCheck->cancel();
+    });
     QObject::connect(&job, &TBuildJob::message, [&console](const QString &text) { console.progress(text); });
     QObject::connect(&job, &TBuildJob::pictureProgress, [&console](int done, int total) {
         console.progress(QStringLiteral("picture %1 of %2").arg(done).arg(total));
@@ -52,7 +62,7 @@ TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, TJob<TO
     });
     job.start(input);
     loop.exec();
-    if (keyCheck && !keyCheck->outcome().ok)
+    if (keyCheck && !keyCheck->outcome().ok && !keyCheck->outcome().cancelled)
         throw EAppError(keyCheck->outcome().message, keyCheck->outcome().details);
     return result;
 }
@@ -86,8 +96,8 @@ int Build(const TBuildRequest &request, const TConsole &console)
     TBuildResult result;
     if (ChecksKeyBesideBuild(request)) {
         TJob<TOutcome> keyCheck;
-        keyCheck.start([&](const TJobContext &) {
-            OpenKeyStore(plan.keystore, request.alias, passwords, console);
+        keyCheck.start([&](const TJobContext &context) {
+            OpenKeyStore(plan.keystore, request.alias, passwords, console, context.stop);
             console.timing(QStringLiteral("The key store is ready."));
             return TOutcome::Succeeded();
         });

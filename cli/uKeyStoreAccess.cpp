@@ -110,17 +110,19 @@ TSigningKey NamedKey(const QString &store, const QString &alias, const TPassword
 }
 
 TSigningKey OpenKeyStore(const QString &store, const QString &requestedAlias, const TPasswords &passwords,
-                         const TConsole &console)
+                         const TConsole &console, std::stop_token stop)
 {
     const TKeyTool tool;
     // A named key that opens needs no listing: one run of the key tool instead of two. Any
     // failure takes the long way, which says exactly what is wrong.
     if (!requestedAlias.isEmpty() &&
-        tool.CheckKeyPassword(store, passwords.store, requestedAlias, passwords.key).problem == TKeyStoreProblem::none)
+        tool.CheckKeyPassword(store, passwords.store, requestedAlias, passwords.key, stop).problem == TKeyStoreProblem::none)
         return NamedKey(store, requestedAlias, passwords);
     QStringList keys;
     try {
-        keys = tool.ListKeys(store, passwords.store);
+        keys = tool.ListKeys(store, passwords.store, stop);
+    } catch (const ECancelled &) {
+        throw;
     } catch (const EKeyStoreError &) {
         throw; // its message already says what is wrong and what to do
     } catch (const EAppError &error) {
@@ -143,7 +145,7 @@ TSigningKey OpenKeyStore(const QString &store, const QString &requestedAlias, co
     case TAliasHow::namedAfterFile:
         break;
     }
-    const TKeyStoreCheck key = tool.CheckKeyPassword(store, passwords.store, choice.alias, passwords.key);
+    const TKeyStoreCheck key = tool.CheckKeyPassword(store, passwords.store, choice.alias, passwords.key, stop);
     if (key.problem != TKeyStoreProblem::none)
         throw EAppError(KeyStoreProblemText(key.problem, store, choice.alias, keys), key.report);
     if (choice.how != TAliasHow::asked)

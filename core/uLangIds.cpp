@@ -185,6 +185,7 @@ const std::vector<TLangUse> &LangUses()
         {lsAdsUnavailable, "", luMessage, "build: a book with ads asked for"},
         {lsAdsAskedBuildsPlain, "", luMessage, "publish wizard: the settings ask for a book with ads"},
         {lsSdkNotNeeded, "", luMessage, "Android SDK dialog: the program needs no SDK"},
+        {lsBuildCancelling, "", luMessage, "publish wizard and command-line build: a cancel asked for, not yet done"},
     };
     return uses;
 }

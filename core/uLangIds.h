@@ -201,6 +201,8 @@ constexpr int lsKeepJpegSwitch = 299;
 constexpr int lsAdsUnavailable = 300;
 constexpr int lsAdsAskedBuildsPlain = 301;
 constexpr int lsSdkNotNeeded = 302;
+// A build or key store step asked to stop, until it has.
+constexpr int lsBuildCancelling = 310;
 
 } // namespace lang
 

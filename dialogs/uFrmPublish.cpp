@@ -54,7 +54,7 @@ TfrmPublish::TfrmPublish(const QStringList &pictures, QWidget *parent)
     ConnectKeySteps();
     ConnectSize();
     connect(fBuildJob.get(), &TBuildJob::finished, this, &TfrmPublish::BuildFinished);
-    connect(fBuildJob.get(), &TBuildJob::message, CreateAndSign->lblBuildMessage, &QLabel::setText);
+    connect(fBuildJob.get(), &TBuildJob::message, this, &TfrmPublish::ShowBuildMessage);
     connect(fBuildJob.get(), &TBuildJob::pictureProgress, this, [this](int done, int total) {
         CreateAndSign->pbBuild->setRange(0, total);
         CreateAndSign->pbBuild->setValue(done);
@@ -324,6 +324,7 @@ void TfrmPublish::btnCancelClick()
         fStopping = true;
         fKeySteps->cancel();
         fBuildJob->cancel();
+        ShowCancelling();
         RefreshState();
         return;
     }

@@ -102,6 +102,10 @@ private:
     TBook PageBook() const;
     void NextFromCreateAndSign();
     void BuildFinished(const TBuildResult &result);
+    // A build step's message; once a cancel was asked for, the page keeps saying so.
+    void ShowBuildMessage(const QString &text);
+    // Said the moment Cancel is pressed: the work may take a moment to end.
+    void ShowCancelling();
     void AppNameChanged();
     void DestinationChosen();
     void SelectDestination();

@@ -152,6 +152,21 @@ void TfrmPublish::DestinationChosen()
     fDestinationFollows = chosen.DestinationFollowsName();
 }
 
+void TfrmPublish::ShowBuildMessage(const QString &text)
+{
+    if (!fStopping)
+        CreateAndSign->lblBuildMessage->setText(text);
+}
+
+void TfrmPublish::ShowCancelling()
+{
+    const QString text = LangText(lang::lsBuildCancelling);
+    if (fBuildJob->isRunning())
+        CreateAndSign->lblBuildMessage->setText(text);
+    else
+        lblBusy->setText(text);
+}
+
 void TfrmPublish::SelectDestination()
 {
     const QFileInfo destination(CreateAndSign->edtDestPath->text());

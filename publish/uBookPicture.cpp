@@ -44,22 +44,30 @@ QByteArray ReadBytes(const QString &path)
     return bytes;
 }
 
+void CheckStop(const std::stop_token &stop)
+{
+    if (stop.stop_requested())
+        throw ECancelled(LangText(lang::lsBuildCancelled));
+}
+
 // The picture made `size` large with a sharp filter; grey stays grey.
-QImage Scaled(const QImage &picture, QSize size)
+QImage Scaled(const QImage &picture, QSize size, const std::stop_token &stop)
 {
     if (picture.isNull() || picture.size() == size)
         return picture;
-    const QImage scaled = ResampleLanczos(picture, size.width(), size.height());
+    const QImage scaled = ResampleLanczos(picture, size.width(), size.height(), stop);
+    CheckStop(stop);
     return picture.format() == QImage::Format_Grayscale8 ? scaled.convertToFormat(QImage::Format_Grayscale8) : scaled;
 }
 
 // The photo decoded at the smallest fast scale at least `atLeast` large; raises string 115 in
 // the decoder's words when its coded data is damaged, which a phone would show as grey or
 // smeared blocks. Null when the decoder here does not take the photo.
-QImage CheckedJpeg(const QString &source, const QByteArray &jpeg, QSize atLeast)
+QImage CheckedJpeg(const QString &source, const QByteArray &jpeg, QSize atLeast, const std::stop_token &stop)
 {
     QString damage;
-    QImage picture = DecodeJpeg(jpeg, atLeast, &damage);
+    QImage picture = DecodeJpeg(jpeg, atLeast, &damage, stop);
+    CheckStop(stop);
     if (!damage.isEmpty())
         throw EAppError(LangFormat(lang::lsBuildNotAPicture, {source, QStringLiteral("its picture data is damaged (%1)").arg(damage)}));
     return picture;
@@ -73,17 +81,17 @@ struct TKeptJpeg {
 // The photo as a JPEG for the book: its own coded data when it fits, else decoded at a reduced
 // scale, made smaller and encoded at its own quality. Nothing when it is better written as PNG.
 // Either way it is decoded once, at the smallest scale that serves, before it is taken.
-std::optional<TKeptJpeg> KeptJpeg(const QString &source, const QByteArray &jpeg, int maxSide)
+std::optional<TKeptJpeg> KeptJpeg(const QString &source, const QByteArray &jpeg, int maxSide, const std::stop_token &stop)
 {
     const QSize size = JpegUprightSize(jpeg);
     const QSize target = FittedSize(size, maxSide);
     if (target == size) {
-        const QImage checked = CheckedJpeg(source, jpeg, ThumbnailSource);
+        const QImage checked = CheckedJpeg(source, jpeg, ThumbnailSource, stop);
         std::optional<QByteArray> kept = checked.isNull() ? std::nullopt : LosslessUprightJpeg(jpeg);
         return kept ? std::optional(TKeptJpeg{*kept, checked}) : std::nullopt;
     }
     const std::optional<TJpegLayout> layout = ReadJpegLayout(jpeg);
-    const QImage picture = Scaled(CheckedJpeg(source, jpeg, target), target);
+    const QImage picture = Scaled(CheckedJpeg(source, jpeg, target, stop), target, stop);
     if (!layout || picture.isNull())
         return std::nullopt;
     const int quality = std::clamp(EstimateJpegQuality(layout->lumaTableSum), LowestQuality, HighestQuality);
@@ -91,9 +99,10 @@ std::optional<TKeptJpeg> KeptJpeg(const QString &source, const QByteArray &jpeg,
     return bytes.isEmpty() ? std::nullopt : std::optional(TKeptJpeg{bytes, picture});
 }
 
-QByteArray Thumbnail(const QImage &picture, const QString &source)
+QByteArray Thumbnail(const QImage &picture, const QString &source, const std::stop_token &stop)
 {
-    const QByteArray png = EncodePng(ResampleHermite(picture, ThumbnailWidth, ThumbnailHeight), TPngMode::maximum);
+    const QByteArray png = EncodePng(ResampleHermite(picture, ThumbnailWidth, ThumbnailHeight, stop), TPngMode::maximum);
+    CheckStop(stop);
     if (png.isEmpty())
         throw EAppError(LangFormat(lang::lsBuildThumbnailFailed, {source}));
     return png;
@@ -114,7 +123,8 @@ QSize FittedSize(QSize size, int maxSide)
     return {side(size.width()), side(size.height())};
 }
 
-TBookPicture MakeBookPicture(const QString &source, int index, const QString &workFolder, const TBookPictureOptions &options)
+TBookPicture MakeBookPicture(const QString &source, int index, const QString &workFolder, const TBookPictureOptions &options,
+                             std::stop_token stop)
 {
     const TPictureReader header(source);
     QByteArray bytes;
@@ -126,33 +136,41 @@ TBookPicture MakeBookPicture(const QString &source, int index, const QString &wo
     RefuseCutShortJpeg(source, bytes);
     TBookPicture result;
     if (jpeg && options.keepJpeg) {
-        if (const std::optional<TKeptJpeg> kept = KeptJpeg(source, bytes, options.maxSide)) {
+        if (const std::optional<TKeptJpeg> kept = KeptJpeg(source, bytes, options.maxSide, stop)) {
+            CheckStop(stop);
             result.name = PictureName(index, "jpg");
             result.bytes = kept->bytes;
             if (options.thumbnail)
-                result.thumbnail = Thumbnail(kept->picture, source);
+                result.thumbnail = Thumbnail(kept->picture, source, stop);
             return result;
         }
     }
     // A JPEG is decoded here rather than by Qt, which takes damaged data without a word and
     // misses the EXIF orientation behind an XMP segment.
     const QSize target = FittedSize(header.size(), options.maxSide);
-    QImage picture = jpeg && target.isValid() ? CheckedJpeg(source, bytes, target) : QImage();
+    QImage picture = jpeg && target.isValid() ? CheckedJpeg(source, bytes, target, stop) : QImage();
     if (picture.isNull())
         picture = ReadPicture(source);
-    picture = Scaled(picture, FittedSize(picture.size(), options.maxSide));
+    CheckStop(stop);
+    picture = Scaled(picture, FittedSize(picture.size(), options.maxSide), stop);
     result.name = PictureName(index, "png");
     if (picture.isNull() || qint64(picture.width()) * picture.height() * 4 > LargestInMemory) {
         result.file = workFolder + result.name;
-        ConvertImage(source, result.file, &picture);
+        try {
+            ConvertImage(source, result.file, &picture, stop);
+        } catch (const EAppError &) {
+            CheckStop(stop); // a stopped encoding is no failure
+            throw;
+        }
     } else {
         errno = 0;
-        result.bytes = EncodePng(picture);
+        result.bytes = EncodePng(picture, TPngMode::pictures, stop);
+        CheckStop(stop);
         if (result.bytes.isEmpty())
             throw EAppError(LangFormat(lang::lsBuildConvertFailed, {source, result.name, errno}));
     }
     if (options.thumbnail)
-        result.thumbnail = Thumbnail(picture, source);
+        result.thumbnail = Thumbnail(picture, source, stop);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <stop_token>
 
 // The book's thumbnails: 40 pixels wide, 50 high, whatever the picture's aspect.
 constexpr int ThumbnailWidth = 40;
@@ -25,8 +26,10 @@ struct TBookPicture {
 };
 
 // Picture `index` of the book from `source`. Raises as ConvertImage does, and
-// string 106 when the thumbnail cannot be made.
-TBookPicture MakeBookPicture(const QString &source, int index, const QString &workFolder, const TBookPictureOptions &options);
+// string 106 when the thumbnail cannot be made. A stop request raises ECancelled between
+// steps and within the resampling and the PNG encoding, so one large photo ends quickly too.
+TBookPicture MakeBookPicture(const QString &source, int index, const QString &workFolder, const TBookPictureOptions &options,
+                             std::stop_token stop = {});
 
 // The size a width x height picture is given so that its longer side is at most `maxSide`,
 // its aspect kept; the size itself when it fits or `maxSide` is 0.

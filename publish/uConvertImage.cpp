@@ -139,7 +139,7 @@ QImage ReadPicture(const QString &path)
     return reader.read();
 }
 
-bool TryConvertImage(const QString &source, const QString &destination, const QImage *decoded)
+bool TryConvertImage(const QString &source, const QString &destination, const QImage *decoded, std::stop_token stop)
 {
     if (!QFileInfo::exists(source))
         throw EAppError(LangFormat(lang::lsBuildFileMissing, {source}));
@@ -154,15 +154,15 @@ bool TryConvertImage(const QString &source, const QString &destination, const QI
     const bool jpeg = suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg");
     QString writeError;
     const bool written = jpeg ? WriteJpeg(image, destination, &writeError)
-                              : WritePng(image, destination, TPngMode::pictures, &writeError);
+                              : WritePng(image, destination, TPngMode::pictures, &writeError, std::move(stop));
     if (!writeError.isEmpty())
         RaiseWriteFailed(destination, writeError);
     return written;
 }
 
-void ConvertImage(const QString &source, const QString &destination, const QImage *decoded)
+void ConvertImage(const QString &source, const QString &destination, const QImage *decoded, std::stop_token stop)
 {
     errno = 0;
-    if (!TryConvertImage(source, destination, decoded))
+    if (!TryConvertImage(source, destination, decoded, std::move(stop)))
         throw EAppError(LangFormat(lang::lsBuildConvertFailed, {source, destination, errno}));
 }

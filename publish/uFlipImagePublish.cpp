@@ -27,6 +27,7 @@
 #include <mutex>
 #include <numeric>
 #include <optional>
+#include <stop_token>
 
 namespace {
 
@@ -40,10 +41,11 @@ constexpr qint64 ConversionBudget = qint64(1) << 30;
 class TMemoryBudget {
 public:
     explicit TMemoryBudget(qint64 bytes) : fBytes(bytes) {}
-    void acquire(qint64 bytes)
+    // A stop request ends the wait early; the caller then converts nothing.
+    void acquire(qint64 bytes, std::stop_token stop)
     {
         std::unique_lock lock(fLock);
-        fReleased.wait(lock, [&] { return fInUse == 0 || fInUse + bytes <= fBytes; });
+        fReleased.wait(lock, stop, [&] { return fInUse == 0 || fInUse + bytes <= fBytes; });
         fInUse += bytes;
     }
     void release(qint64 bytes)
@@ -59,12 +61,15 @@ private:
     const qint64 fBytes;
     qint64 fInUse = 0;
     std::mutex fLock;
-    std::condition_variable fReleased;
+    std::condition_variable_any fReleased;
 };
 
 class TBudgetShare {
 public:
-    TBudgetShare(TMemoryBudget &budget, qint64 bytes) : fBudget(budget), fBytes(bytes) { fBudget.acquire(fBytes); }
+    TBudgetShare(TMemoryBudget &budget, qint64 bytes, std::stop_token stop) : fBudget(budget), fBytes(bytes)
+    {
+        fBudget.acquire(fBytes, std::move(stop));
+    }
     ~TBudgetShare() { fBudget.release(fBytes); }
     TBudgetShare(const TBudgetShare &) = delete;
     TBudgetShare &operator=(const TBudgetShare &) = delete;
@@ -129,9 +134,10 @@ void TFlipImagePublish::copyResources(const QString &appTempPath)
 
 // Every picture is one task, which adds the picture and its thumbnail to the archive as soon as
 // they are ready; the first failure in picture order is the one raised, and pictures after it are
-// not started. A stop request leaves the pictures not yet started. The tasks share a memory
-// budget, which only decides when each starts: the entries are the same in any order. Pictures
-// too large to hold in memory pass through `workFolder`, which is removed at the end.
+// not started. A stop request leaves the pictures not yet started and ends those under way
+// within a band of rows, so that a cancel lands quickly even on large photos. The tasks share a
+// memory budget, which only decides when each starts: the entries are the same in any order.
+// Pictures too large to hold in memory pass through `workFolder`, which is removed at the end.
 QStringList TFlipImagePublish::ConvertPictures(const QString &workFolder, bool thumbnails) const
 {
     QDir().mkpath(workFolder);
@@ -153,11 +159,11 @@ QStringList TFlipImagePublish::ConvertPictures(const QString &workFolder, bool t
             return;
         const QString &source = pictures.at(i);
         try {
-            const TBudgetShare share(budget, ConversionBytes(source, thumbnails, options.maxSide));
+            const TBudgetShare share(budget, ConversionBytes(source, thumbnails, options.maxSide), stopToken());
             // Waiting for the budget may have outlasted a failure or a stop request.
             if (i > firstFailure.load() || stopToken().stop_requested())
                 return;
-            const TBookPicture picture = MakeBookPicture(source, i, workFolder, options);
+            const TBookPicture picture = MakeBookPicture(source, i, workFolder, options, stopToken());
             const QString entry = QStringLiteral("assets/") + picture.name;
             if (picture.file.isEmpty()) {
                 archive().add(entry, picture.bytes, true);

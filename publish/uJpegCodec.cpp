@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stop_token>
 #include <jpeglib.h>
 #include <turbojpeg.h>
 
@@ -110,6 +111,73 @@ tjscalingfactor ScaleFor(int width, int height, QSize atLeast)
     return best;
 }
 
+// One decoding's way out: an error, with `stopOnWarning` the first complaint about the coded
+// data, and a stop request (looked at by the progress monitor, which libjpeg calls for every few
+// rows and, for a progressive photo, while it reads the scans) leave through `escape`.
+struct TDecoding {
+    jpeg_error_mgr errors;
+    jpeg_progress_mgr progress;
+    std::jmp_buf escape;
+    const std::stop_token *stop;
+    bool stopOnWarning;
+    char message[JMSG_LENGTH_MAX];
+};
+
+TDecoding &DecodingOf(j_common_ptr info) { return *static_cast<TDecoding *>(info->client_data); }
+
+void DecodeFailed(j_common_ptr info)
+{
+    info->err->format_message(info, DecodingOf(info).message);
+    std::longjmp(DecodingOf(info).escape, 1);
+}
+
+// A warning leaves a usable picture unless damage is looked for; trace messages never count.
+void DecodeWarned(j_common_ptr info, int level)
+{
+    if (level < 0 && DecodingOf(info).stopOnWarning)
+        DecodeFailed(info);
+}
+
+void WatchStop(j_common_ptr info)
+{
+    if (DecodingOf(info).stop->stop_requested())
+        std::longjmp(DecodingOf(info).escape, 1);
+}
+
+// Decodes `jpeg` at `scale` into `image`, whose size is the scaled one, row by row with
+// libjpeg's defaults (those of the one-call decoder). False on an error, a counted warning or a
+// stop. No object with a destructor lives between setjmp and a longjmp into it.
+bool DecodeRows(const QByteArray &jpeg, tjscalingfactor scale, bool grey, QImage &image, TDecoding &decoding)
+{
+    jpeg_decompress_struct info{};
+    info.err = jpeg_std_error(&decoding.errors);
+    decoding.errors.error_exit = DecodeFailed;
+    decoding.errors.emit_message = DecodeWarned;
+    decoding.progress.progress_monitor = WatchStop;
+    volatile bool done = false;
+    if (setjmp(decoding.escape) == 0) {
+        jpeg_create_decompress(&info);
+        info.client_data = &decoding;
+        info.progress = &decoding.progress;
+        jpeg_mem_src(&info, Bytes(jpeg), static_cast<unsigned long>(jpeg.size()));
+        jpeg_read_header(&info, TRUE);
+        info.scale_num = unsigned(scale.num);
+        info.scale_denom = unsigned(scale.denom);
+        info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRX;
+        jpeg_start_decompress(&info);
+        if (int(info.output_width) == image.width() && int(info.output_height) == image.height()) {
+            while (info.output_scanline < info.output_height) {
+                JSAMPROW row = image.scanLine(int(info.output_scanline));
+                jpeg_read_scanlines(&info, &row, 1);
+            }
+            jpeg_finish_decompress(&info);
+            done = true;
+        }
+    }
+    jpeg_destroy_decompress(&info);
+    return done;
+}
+
 } // namespace
 
 std::optional<QByteArray> LosslessUprightJpeg(const QByteArray &jpeg)
@@ -142,28 +210,28 @@ std::optional<QByteArray> LosslessUprightJpeg(const QByteArray &jpeg)
     return fitted.isEmpty() ? std::nullopt : std::optional(fitted);
 }
 
-QImage DecodeJpeg(const QByteArray &jpeg, QSize atLeast, QString *damage)
+QImage DecodeJpeg(const QByteArray &jpeg, QSize atLeast, QString *damage, std::stop_token stop)
 {
     const std::optional<TJpegLayout> layout = ReadJpegLayout(jpeg);
     if (!layout || !layout->plain || layout->components == 4)
         return {};
     const bool turned = layout->orientation >= 5;
     const tjscalingfactor scale = ScaleFor(layout->width, layout->height, turned ? atLeast.transposed() : atLeast);
-    const int width = TJSCALED(layout->width, scale), height = TJSCALED(layout->height, scale);
     const bool grey = layout->components == 1;
-    QImage image(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    QImage image(TJSCALED(layout->width, scale), TJSCALED(layout->height, scale),
+                 grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    const TTurboHandle decoder(tjInitDecompress());
     // What reaches the decoder holds only what decoding needs, so any warning is about the coded
     // data itself: codes no table holds, a segment ending early, restarts out of turn.
-    const int result = tjDecompress2(decoder.handle, Bytes(layout->stripped), static_cast<unsigned long>(layout->stripped.size()),
-                                     image.bits(), width, int(image.bytesPerLine()), height, grey ? TJPF_GRAY : TJPF_BGRX,
-                                     damage ? TJFLAG_STOPONWARNING : 0);
-    if (result != 0 && damage)
-        *damage = QString::fromLocal8Bit(tjGetErrorStr2(decoder.handle));
-    if (result != 0 && (damage || Failed(result, decoder.handle)))
+    TDecoding decoding{};
+    decoding.stop = &stop;
+    decoding.stopOnWarning = damage != nullptr;
+    if (!DecodeRows(layout->stripped, scale, grey, image, decoding)) {
+        if (damage && !stop.stop_requested())
+            *damage = QString::fromLocal8Bit(decoding.message);
         return {};
+    }
     return Upright(image, layout->orientation);
 }
 

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <optional>
+#include <stop_token>
 
 // The photo upright and without metadata, not one pixel decoded and encoded again: its coded
 // data as it is when it needs no turning, else its blocks turned as its EXIF orientation
@@ -23,7 +24,8 @@ std::optional<QByteArray> LosslessUprightJpeg(const QByteArray &jpeg);
 // or 12-bit coding, the lossless process, damaged data): the caller reads it another way.
 // With `damage` the decoder's first complaint about the coded data (which it would otherwise
 // paper over with grey or smeared blocks) ends the decoding and is set there, in its words.
-QImage DecodeJpeg(const QByteArray &jpeg, QSize atLeast = {}, QString *damage = nullptr);
+// A stop request ends the decoding within a few rows; the result is then null.
+QImage DecodeJpeg(const QByteArray &jpeg, QSize atLeast = {}, QString *damage = nullptr, std::stop_token stop = {});
 
 // Encodes a picture as a baseline JPEG at `quality` with the chroma subsampling of a photo
 // (4:2:0), or as grey; Huffman tables fitted to the picture. Empty when encoding fails.

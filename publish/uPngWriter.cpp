@@ -137,7 +137,7 @@ private:
 // Filters the rows into the compressor, each with the filter that suits it best; with a
 // palette, the rows of colour indexes.
 template <typename Compressor>
-bool CompressRows(const QImage &source, const TPngPalette &palette, Compressor &compressor)
+bool CompressRows(const QImage &source, const TPngPalette &palette, Compressor &compressor, const std::stop_token &stop)
 {
     const bool alpha = source.hasAlphaChannel();
     const QImage::Format format = !palette.isEmpty() || alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
@@ -150,6 +150,8 @@ bool CompressRows(const QImage &source, const TPngPalette &palette, Compressor &
     // A few rows at a time: big enough for fast conversion, small beside the picture.
     const int band = int(std::clamp<qsizetype>((qsizetype(1) << 20) / std::max<qsizetype>(length, 1), 1, 256));
     for (int top = 0; top < source.height(); top += band) {
+        if (stop.stop_requested())
+            return false;
         const QImage rows = source.copy(0, top, source.width(), std::min(band, source.height() - top)).convertToFormat(format);
         if (rows.isNull())
             return false;
@@ -175,7 +177,7 @@ bool CompressRows(const QImage &source, const TPngPalette &palette, Compressor &
 // is ready, so that a large picture is never held a second time, converted, filtered or
 // compressed.
 template <typename Sink>
-bool StreamPng(const QImage &source, TPngMode mode, Sink &&sink)
+bool StreamPng(const QImage &source, TPngMode mode, const std::stop_token &stop, Sink &&sink)
 {
     if (source.isNull())
         return false;
@@ -207,10 +209,10 @@ bool StreamPng(const QImage &source, TPngMode mode, Sink &&sink)
     bool compressed = false;
     if (mode == TPngMode::pictures && palette.isEmpty()) {
         TRunLengthDeflater deflater(idat);
-        compressed = CompressRows(source, palette, deflater);
+        compressed = CompressRows(source, palette, deflater, stop);
     } else {
         TStrongDeflater deflater(idat);
-        compressed = CompressRows(source, palette, deflater);
+        compressed = CompressRows(source, palette, deflater, stop);
     }
     if (!compressed)
         return false;
@@ -221,17 +223,17 @@ bool StreamPng(const QImage &source, TPngMode mode, Sink &&sink)
 
 } // namespace
 
-QByteArray EncodePng(const QImage &image, TPngMode mode)
+QByteArray EncodePng(const QImage &image, TPngMode mode, std::stop_token stop)
 {
     QByteArray png;
-    const bool done = StreamPng(image, mode, [&](const QByteArray &piece) {
+    const bool done = StreamPng(image, mode, stop, [&](const QByteArray &piece) {
         png += piece;
         return true;
     });
     return done ? png : QByteArray();
 }
 
-bool WritePng(const QImage &image, const QString &path, TPngMode mode, QString *writeError)
+bool WritePng(const QImage &image, const QString &path, TPngMode mode, QString *writeError, std::stop_token stop)
 {
     if (writeError)
         writeError->clear();
@@ -241,7 +243,7 @@ bool WritePng(const QImage &image, const QString &path, TPngMode mode, QString *
     // Unbuffered: the pieces are large already, and a failed write keeps the system's reason,
     // which a buffered file loses by the time it is committed.
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    const bool encoded = written && StreamPng(image, mode, [&](const QByteArray &piece) {
+    const bool encoded = written && StreamPng(image, mode, stop, [&](const QByteArray &piece) {
         // A short write is retried: the retry fails and sets the system's reason.
         for (qsizetype at = 0; written && at < piece.size();) {
             const qint64 count = file.write(piece.constData() + at, piece.size() - at);

@@ -94,7 +94,7 @@ quint8 ToByte(float value) { return quint8(std::clamp(value, 0.0f, 255.0f) + 0.5
 // Each output row adds up the source rows under its taps, resampled across as they are first
 // needed and dropped once no later row needs them: only a window of rows is ever held as floats,
 // never the picture.
-QImage Resample(const QImage &source, int width, int height, TKernel kernel)
+QImage Resample(const QImage &source, int width, int height, TKernel kernel, const std::stop_token &stop)
 {
     if (source.isNull() || width <= 0 || height <= 0)
         return {};
@@ -108,6 +108,8 @@ QImage Resample(const QImage &source, int width, int height, TKernel kernel)
     int windowFirst = 0;
     QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
+        if (stop.stop_requested())
+            return {};
         const int first = down.first[size_t(y)];
         const int last = first + int(down.weights[size_t(y)].size()) - 1;
         for (; windowFirst < first && !window.empty(); ++windowFirst)
@@ -137,6 +139,12 @@ QImage Resample(const QImage &source, int width, int height, TKernel kernel)
 
 } // namespace
 
-QImage ResampleHermite(const QImage &source, int width, int height) { return Resample(source, width, height, {Hermite, 1.0}); }
+QImage ResampleHermite(const QImage &source, int width, int height, std::stop_token stop)
+{
+    return Resample(source, width, height, {Hermite, 1.0}, stop);
+}
 
-QImage ResampleLanczos(const QImage &source, int width, int height) { return Resample(source, width, height, {Lanczos3, 3.0}); }
+QImage ResampleLanczos(const QImage &source, int width, int height, std::stop_token stop)
+{
+    return Resample(source, width, height, {Lanczos3, 3.0}, stop);
+}

@@ -5,7 +5,9 @@
 // their detail sharp without aliasing.
 
 #include <QImage>
+#include <stop_token>
 
-// The picture resampled to exactly width x height; the aspect ratio is not kept.
-QImage ResampleHermite(const QImage &source, int width, int height);
-QImage ResampleLanczos(const QImage &source, int width, int height);
+// The picture resampled to exactly width x height; the aspect ratio is not kept. Null once
+// `stop` is requested: it is looked at between rows.
+QImage ResampleHermite(const QImage &source, int width, int height, std::stop_token stop = {});
+QImage ResampleLanczos(const QImage &source, int width, int height, std::stop_token stop = {});

@@ -83,6 +83,9 @@ TEST(CommandLine, CtrlCCancelsCleanly)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
     EXPECT_TRUE(err.contains("Build cancelled.")) << err.toStdString();
+    // The cancel is acknowledged before the build has ended.
+    EXPECT_TRUE(err.contains("Cancelling...\n")) << err.toStdString();
+    EXPECT_LT(err.indexOf("Cancelling..."), err.indexOf("Build cancelled.")) << err.toStdString();
     EXPECT_FALSE(err.contains("picture 60 of 60"));
     EXPECT_EQ(ReadAll(book.apk), before);
     EXPECT_EQ(book.stagingFolders(), QStringList());

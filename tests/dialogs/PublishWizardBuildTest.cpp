@@ -125,6 +125,7 @@ TEST_F(WizardTest, BuildsThatEndEarlyLeavePageThreeUsable)
             ASSERT_TRUE(QTest::qWaitFor([&] { return message->text() == LangText(lang::lsProgressSigningWait); }, 180000));
             w.btnCancel->click();
             EXPECT_FALSE(w.btnCancel->isEnabled()) << "stopping already";
+            EXPECT_EQ(message->text(), LangText(lang::lsBuildCancelling)) << "said at once, before the build has ended";
         }
         ASSERT_TRUE(WaitIdle());
 

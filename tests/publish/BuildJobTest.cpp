@@ -1,16 +1,21 @@
 #include "AppErrors.h"
 #include "AppUtils.h"
 #include "BookFixture.h"
+#include "PictureFixtures.h"
 #include "uBuildJob.h"
 #include "uLangIds.h"
 #include "uProcess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <set>
 
 using testsupport::PrepareBookBuilds;
 using testsupport::ReadAll;
@@ -175,6 +180,64 @@ TEST_F(BuildJobTest, CancelLeavesNothingBehindAtEveryMoment)
         EXPECT_EQ(seen.result.message, LangText(lang::lsBuildCancelled));
         EXPECT_LT(clock.elapsed(), 25000) << "the stand-in signer was not stopped";
         ExpectNothingLeft();
+    }
+}
+
+// Thirty photos of 3000 x 2000, cancelled early, among the pictures and while signing (the
+// signer a stand-in that would take 30 s). The count, read the way a window shows it (a timer
+// looks at the latest value), moves with the pictures rather than jumping at their end; each
+// cancel ends the build soon, with nothing left beside the destination. The time from the cancel
+// to the end is measured and shown; the goal of 2 s is held by benchmarks/cancel.sh, and the
+// bound here is loose enough for the sanitizer build.
+TEST_F(BuildJobTest, ThirtyPhotosCountAsTheyFinishAndACancelEndsSoonAtEveryMoment)
+{
+    constexpr int Count = 30;
+    TempFolder photos;
+    fInput.pictures.clear();
+    for (int i = 0; i < Count; ++i) {
+        fInput.pictures << photos.file(QStringLiteral("photo-%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        ASSERT_TRUE(testsupport::NoisyPhoto(3000, 2000, quint32(i)).save(fInput.pictures.last(), "JPEG", 90));
+    }
+    fInput.book.thumbnails = true;
+    ReplaceSigner(QStringLiteral("exec sleep 30"));
+    const QString signing = LangText(lang::lsProgressSigningWait);
+    const QString moments[] = {LangText(lang::lsProgressAddingContent), QStringLiteral("picture 15/30"), signing};
+    for (const QString &moment : moments) {
+        SCOPED_TRACE(moment.toStdString());
+        int latest = 0;
+        bool signingSaid = false;
+        std::set<int> shown;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            if (!signingSaid)
+                shown.insert(latest);
+        });
+        sampler.start(20);
+        QElapsedTimer clock;
+        qint64 cancelledAt = -1;
+        qint64 endedAt = -1;
+        clock.start();
+        const TSeen seen = Run([&](TBuildJob &job, const QString &event) {
+            if (event.startsWith(QStringLiteral("picture ")))
+                latest = event.section(u' ', 1).section(u'/', 0, 0).toInt();
+            signingSaid = signingSaid || event == signing;
+            if (event == moment) {
+                cancelledAt = clock.elapsed();
+                job.cancel();
+            }
+            if (event == QStringLiteral("finished"))
+                endedAt = clock.elapsed();
+        });
+        ASSERT_GE(cancelledAt, 0) << "the moment never came";
+        EXPECT_TRUE(seen.result.cancelled) << seen.result.message.toStdString();
+        EXPECT_EQ(seen.result.message, LangText(lang::lsBuildCancelled));
+        std::cout << "cancel at \"" << moment.toStdString() << "\": the build ended " << endedAt - cancelledAt << " ms later\n";
+        EXPECT_LT(endedAt - cancelledAt, 20000);
+        ExpectNothingLeft();
+        if (moment == signing) {
+            shown.erase(0);
+            EXPECT_GE(shown.size(), 10u) << "distinct picture counts shown before signing";
+        }
     }
 }
 

@@ -2,9 +2,13 @@
 #include "BookFixture.h"
 #include "PictureFixtures.h"
 #include "TestSupport.h"
+#include "uBookPicture.h"
 #include "uConvertImage.h"
 #include "uFlipImagePublish.h"
+#include "uJpegCodec.h"
 #include "uLangIds.h"
+#include "uPngWriter.h"
+#include "uResample.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -219,4 +223,43 @@ TEST_F(PictureConversion, BigPhotosBuildUprightWithThumbnails)
     EXPECT_TRUE(Near(thumbnail.pixel(20, 5), Red));   // the left half shows on top
     EXPECT_TRUE(Near(thumbnail.pixel(20, 45), Blue));
     EXPECT_EQ(QImage::fromData(entries.at(QStringLiteral("assets/thumbnail0.png")).first).size(), QSize(40, 50));
+}
+
+// A stopped conversion is no failure: the codecs give nothing without calling it damage or a
+// write error, and a book picture raises the cancel, whichever way it would have been made, with
+// nothing left in its work folder.
+TEST(PictureConversionStop, AStopEndsTheWorkAsCancelledNotFailed)
+{
+    std::stop_source stopped;
+    stopped.request_stop();
+    const QImage photo = NoisyPhoto(640, 480, 7);
+    const QByteArray jpeg = Encoded(photo, "jpeg");
+    QString damage;
+    EXPECT_TRUE(DecodeJpeg(jpeg, {}, &damage, stopped.get_token()).isNull());
+    EXPECT_TRUE(damage.isEmpty()) << damage.toStdString();
+    EXPECT_FALSE(DecodeJpeg(jpeg, {}, &damage).isNull()) << "the same photo decodes without the stop";
+    EXPECT_TRUE(EncodePng(photo, TPngMode::pictures, stopped.get_token()).isEmpty());
+    EXPECT_TRUE(ResampleLanczos(photo, 320, 240, stopped.get_token()).isNull());
+    TempFolder temp;
+    QString writeError;
+    EXPECT_FALSE(WritePng(photo, temp.file(QStringLiteral("stopped.png")), TPngMode::pictures, &writeError, stopped.get_token()));
+    EXPECT_TRUE(writeError.isEmpty()) << writeError.toStdString();
+
+    const QString photoFile = temp.write(QStringLiteral("photo.jpg"), jpeg);
+    const QString drawing = temp.write(QStringLiteral("drawing.png"), Encoded(photo, "png"));
+    const QString work = temp.file(QStringLiteral("work/"));
+    QDir().mkpath(work);
+    const struct {
+        QString source;
+        TBookPictureOptions options;
+    } cases[] = {
+        {photoFile, {false, 0, true}}, {photoFile, {true, 0, true}}, {photoFile, {true, 200, false}},
+        {photoFile, {false, 200, false}}, {drawing, {false, 0, true}}, {drawing, {false, 200, false}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QFileInfo(c.source).fileName().toStdString() + (c.options.keepJpeg ? " kept" : "") + " to " +
+                     std::to_string(c.options.maxSide));
+        EXPECT_THROW(MakeBookPicture(c.source, 0, work, c.options, stopped.get_token()), ECancelled);
+        EXPECT_TRUE(QDir(work).isEmpty());
+    }
 }
