@@ -14,6 +14,7 @@
 #include "uKeyStoreAccess.h"
 #include "uLanguage.h"
 #include "uProcess.h"
+#include "uToolSession.h"
 
 #include <QEventLoop>
 
@@ -22,7 +23,8 @@ namespace {
 // Runs the build job to its end; Ctrl+C cancels it, and the job cleans up before it ends. With
 // `keyCheck`, the key store is checked while the build runs: a key that turns out unusable
 // cancels the build, and the check's message, which says what is wrong, is the one raised.
-TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, TJob<TOutcome> *keyCheck = nullptr)
+TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, const std::shared_ptr<TToolSession> &tools,
+                      TJob<TOutcome> *keyCheck = nullptr)
 {
     TBuildJob job;
     TInterruptWatcher interrupt;
@@ -50,7 +52,7 @@ TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, TJob<TO
         built = true;
         quitWhenBothEnded();
     });
-    job.start(input);
+    job.start(input, tools);
     loop.exec();
     if (keyCheck && !keyCheck->outcome().ok)
         throw EAppError(keyCheck->outcome().message, keyCheck->outcome().details);
@@ -66,15 +68,15 @@ bool ChecksKeyBesideBuild(const TBuildRequest &request)
 
 // Makes or opens the key store; returns the key that signs.
 TSigningKey PrepareKeyStore(const TBuildRequest &request, const TBuildPlan &plan, const TPasswords &passwords,
-                            const TConsole &console)
+                            const TConsole &console, const std::shared_ptr<TToolSession> &tools)
 {
     if (!request.newKeystore)
-        return OpenKeyStore(plan.keystore, request.alias, passwords, console);
+        return OpenKeyStore(plan.keystore, request.alias, passwords, console, tools);
     if (request.check)
         return NamedKey(plan.keystore,
                         ExtractFileTitle(plan.keystore).toLower() + QStringLiteral(" (a new key store, not made by --check)"),
                         passwords);
-    return MakeKeyStore(plan.keystore, *ParseOwner(request.owner), passwords.store, console);
+    return MakeKeyStore(plan.keystore, *ParseOwner(request.owner), passwords.store, console, tools);
 }
 
 int Build(const TBuildRequest &request, const TConsole &console)
@@ -83,17 +85,20 @@ int Build(const TBuildRequest &request, const TConsole &console)
     for (const QString &note : plan.notes)
         console.note(note);
     const TPasswords passwords = GetPasswords(request, console);
+    // One Java process checks the key and serves the whole build, which opens the store once.
+    const auto tools = std::make_shared<TToolSession>(SessionEnvironment(NamedKey(plan.keystore, {}, passwords)));
     TBuildResult result;
     if (ChecksKeyBesideBuild(request)) {
         TJob<TOutcome> keyCheck;
         keyCheck.start([&](const TJobContext &) {
-            OpenKeyStore(plan.keystore, request.alias, passwords, console);
+            OpenKeyStore(plan.keystore, request.alias, passwords, console, tools);
             console.timing(QStringLiteral("The key store is ready."));
             return TOutcome::Succeeded();
         });
-        result = RunBuild(BuildInputOf(plan, NamedKey(plan.keystore, request.alias, passwords)), console, &keyCheck);
+        result = RunBuild(BuildInputOf(plan, NamedKey(plan.keystore, request.alias, passwords)), console, tools,
+                          &keyCheck);
     } else {
-        const TSigningKey key = PrepareKeyStore(request, plan, passwords, console);
+        const TSigningKey key = PrepareKeyStore(request, plan, passwords, console, tools);
         console.timing(QStringLiteral("The key store is ready."));
         if (request.check) {
             PrintLine(stdout, PlanSummary(plan, key.alias));
@@ -101,7 +106,7 @@ int Build(const TBuildRequest &request, const TConsole &console)
             PrintLine(stdout, QStringLiteral("  ") + SizeEstimateText(EstimateBookSize(plan.pictures, plan.book, format), format));
             return 0;
         }
-        result = RunBuild(BuildInputOf(plan, key), console);
+        result = RunBuild(BuildInputOf(plan, key), console, tools);
     }
     if (result.cancelled) {
         PrintLine(stderr, result.message);

@@ -10,8 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 class TConsole;
+class TToolSession;
 struct TBuildRequest;
 
 struct TPasswords {
@@ -40,9 +42,10 @@ TAliasChoice ChooseAlias(const QString &requested, const QString &storePath, con
 TSigningKey NamedKey(const QString &store, const QString &alias, const TPasswords &passwords);
 
 // Opens the store, chooses its key and checks the key's password; returns the key to sign with.
+// The key tool runs in `tools`, the build's Java process, when given.
 TSigningKey OpenKeyStore(const QString &store, const QString &requestedAlias, const TPasswords &passwords,
-                         const TConsole &console);
+                         const TConsole &console, std::shared_ptr<TToolSession> tools = {});
 
 // Makes the store with one key and tells what was made; returns the key to sign with.
 TSigningKey MakeKeyStore(const QString &store, const std::array<QString, 6> &owner, const QString &password,
-                         const TConsole &console);
+                         const TConsole &console, std::shared_ptr<TToolSession> tools = {});

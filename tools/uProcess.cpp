@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <mutex>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -19,6 +20,26 @@
 #endif
 
 TJavaCommand JavaCommand;
+
+namespace {
+
+std::mutex HookLock;
+TProcessStartHook ProcessStartHook;
+
+} // namespace
+
+void SetProcessStartHook(TProcessStartHook hook)
+{
+    const std::lock_guard lock(HookLock);
+    ProcessStartHook = std::move(hook);
+}
+
+void NotifyProcessStart(const TCommand &command)
+{
+    const std::lock_guard lock(HookLock);
+    if (ProcessStartHook)
+        ProcessStartHook(command);
+}
 
 TCommand TJavaCommand::For(const QString &jarName, const QStringList &toolArguments, TJavaWork work) const
 {
@@ -116,9 +137,14 @@ TWaitEnd WaitForEnd(QProcess &process, const TRunLimits &limits)
     const qint64 limit = std::chrono::milliseconds(limits.timeout).count();
     QElapsedTimer clock;
     clock.start();
+    qint64 heard = 0;
     while (process.state() != QProcess::NotRunning) {
         if (limits.stop.stop_requested())
             return TWaitEnd::stopped;
+        if (process.bytesAvailable() != heard) {
+            heard = process.bytesAvailable();
+            clock.restart();
+        }
         if (limit > 0 && clock.hasExpired(limit))
             return TWaitEnd::timedOut;
         process.waitForFinished(PollMilliseconds);
@@ -172,6 +198,7 @@ void RunAndCapture(const TCommand &command, quint32 &exitCode, const QString &wo
         process.setProcessEnvironment(environment);
     }
     EndWithProgram(process);
+    NotifyProcessStart(command);
     process.start(command.program, command.arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(-1))
         throw EAppError(QStringLiteral("Cannot start \"%1\": %2").arg(command.program, process.errorString()));

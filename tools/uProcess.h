@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <stop_token>
 
 struct TCommand {
@@ -72,9 +73,16 @@ QString FindJre();
 
 // What may end a run early. The child is ended and reaped before anything is raised.
 struct TRunLimits {
-    std::stop_token stop;            // a stop request raises ECancelled
-    std::chrono::seconds timeout{0}; // 0: no limit; past it EAppError, with the output so far as details
+    std::stop_token stop; // a stop request raises ECancelled
+    // A bound on silence, not on the whole run: it starts again whenever the child writes.
+    // 0: no limit; past it EAppError, with the output so far as details.
+    std::chrono::seconds timeout{0};
 };
+
+// Called with every child process a tool run starts, just before it starts (tests count them).
+using TProcessStartHook = std::function<void(const TCommand &command)>;
+void SetProcessStartHook(TProcessStartHook hook);
+void NotifyProcessStart(const TCommand &command);
 
 // Runs `command` to its end in `workingFolder` (the executable's folder when empty), with an
 // empty standard input or the file `standardInput`. `output` gets standard output and standard error merged in arrival

@@ -7,7 +7,26 @@ import java.security.NoSuchAlgorithmException;
 
 /** The wait of a signer started before its archive is complete. */
 final class Awaiting {
+    private static final int WARM_UP_BLOCKS = 64;
+    private static final byte[] BLOCK = new byte[1 << 16];
+
     private Awaiting() {
+    }
+
+    /** The digest warm-up alone, for a signer whose archive is handed over by a later request. */
+    static void warmUp() throws SignFailure {
+        MessageDigest digest = sha256();
+        for (int i = 0; i < WARM_UP_BLOCKS; i++) {
+            digest.update(BLOCK);
+        }
+    }
+
+    private static MessageDigest sha256() throws SignFailure {
+        try {
+            return MessageDigest.getInstance("SHA-256");
+        } catch (NoSuchAlgorithmException e) {
+            throw new SignFailure("This Java runtime has no SHA-256: " + e.getMessage(), e);
+        }
     }
 
     /**
@@ -19,16 +38,13 @@ final class Awaiting {
      */
     static void warmUpAndWait(InputStream goAhead) throws SignFailure {
         try {
-            MessageDigest digest = MessageDigest.getInstance("SHA-256");
-            byte[] block = new byte[1 << 16];
-            for (int i = 0; i < 64 && goAhead.available() == 0; i++) {
-                digest.update(block);
+            MessageDigest digest = sha256();
+            for (int i = 0; i < WARM_UP_BLOCKS && goAhead.available() == 0; i++) {
+                digest.update(BLOCK);
             }
             if (goAhead.read() < 0) {
                 throw new SignFailure("The archive was never completed: the build ended before it.");
             }
-        } catch (NoSuchAlgorithmException e) {
-            throw new SignFailure("This Java runtime has no SHA-256: " + e.getMessage(), e);
         } catch (IOException e) {
             throw new SignFailure("The signer could not read the build's go-ahead: " + e.getMessage(), e);
         }

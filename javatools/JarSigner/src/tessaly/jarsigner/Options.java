@@ -4,7 +4,8 @@ import java.util.ArrayList;
 import java.util.List;
 
 /**
- * The command line: {@code [-verbose] [-jar] [-await -] -keystore STORE -storepass[:env] P [-keypass[:env] P] APK ALIAS}.
+ * The command line: {@code [-verbose] [-jar] [-await -] -keystore STORE -storepass[:env] P [-keypass[:env] P] APK ALIAS},
+ * or {@code [-verbose] -prepare -keystore STORE -storepass[:env] P [-keypass[:env] P] ALIAS}.
  * With -await - the signer reads its key at once and then waits for one byte on its standard
  * input before it reads the archive, so that its start overlaps the work that makes the archive.
  * A password is given either as a value or, with the ":env" form, as the name of an environment
@@ -13,6 +14,7 @@ import java.util.List;
 final class Options {
     boolean verbose;
     boolean jarOnly; // a JAR signature alone, for archives that are not APKs
+    boolean prepare; // reads the key and readies the digests, signs nothing; names the alias alone
     String await;
     String keyStore;
     char[] storePassword;
@@ -35,6 +37,9 @@ final class Options {
                     break;
                 case "-jar":
                     options.jarOnly = true;
+                    break;
+                case "-prepare":
+                    options.prepare = true;
                     break;
                 case "-await":
                     options.await = valueOf(args, ++i, arg);
@@ -63,6 +68,9 @@ final class Options {
                     }
                     positional.add(arg);
             }
+        }
+        if (options.prepare) {
+            positional.add(0, "");
         }
         if (positional.size() != 2) {
             throw new SignFailure("Expected the archive and the key alias, got "
