@@ -76,7 +76,7 @@ TJarSigner::TJarSigner(QObject *parent) : QObject(parent), fToolPath(GetToolsFol
 
 void TJarSigner::signApkFile(const TSigningKey &key, const QString &apkFile, const QString &destApk)
 {
-    if (fReadyInput.isEmpty() && !QFileInfo::exists(apkFile))
+    if (!QFileInfo::exists(apkFile))
         throw EAppError(QStringLiteral("File \"%1\" not exists.").arg(apkFile));
     sign(key, apkFile);
     align(apkFile, destApk);
@@ -92,10 +92,7 @@ void TJarSigner::signJarFile(const TSigningKey &key, const QString &archive)
 
 void TJarSigner::sign(const TSigningKey &key, const QString &apkFile, bool jarOnly)
 {
-    const QStringList mode = jarOnly                ? QStringList{QStringLiteral("-jar")}
-                             : fReadyInput.isEmpty() || fSession ? QStringList()
-                                                     : QStringList{QStringLiteral("-await"), QStringLiteral("-")};
-    runSigner(key, mode + QStringList{apkFile, key.alias});
+    runSigner(key, (jarOnly ? QStringList{QStringLiteral("-jar")} : QStringList()) + QStringList{apkFile, key.alias});
 }
 
 void TJarSigner::prepare(const TSigningKey &key)
@@ -120,7 +117,7 @@ void TJarSigner::runSigner(const TSigningKey &key, const QStringList &arguments)
         TCommand command = JavaCommand.For(QStringLiteral("JarSigner.jar"), toolArguments, TJavaWork::digesting);
         command.environment.insert(passwords);
         quint32 exitCode = 0;
-        RunAndCapture(command, exitCode, fToolPath, output, {fStop, SignerTimeout}, fReadyInput);
+        RunAndCapture(command, exitCode, fToolPath, output, {fStop, SignerTimeout});
     }
     if (!IsSignerSuccess(output))
         throw EAppError(LangFormat(lang::lsSignFailed, {SignerReason(output)}), output);

@@ -30,11 +30,6 @@ public:
 
     // A stop request ends a running signer or aligner and raises ECancelled.
     void setStopToken(std::stop_token stop) { fStop = std::move(stop); }
-    // The signer starts at once, reads its key, and waits for the go-ahead on this input (a
-    // TGoAhead's) before it reads the archive, which need not exist before then: its start
-    // overlaps the archive's making. Empty (the default): the archive must be complete when
-    // signing starts.
-    void setReadyInput(const QString &input) { fReadyInput = input; }
     // The build's tool session, which signs in place of a tool of its own when it holds the key's passwords.
     void setSession(std::shared_ptr<TToolSession> session) { fSession = std::move(session); }
 
@@ -60,6 +55,5 @@ private:
 
     QString fToolPath;
     std::stop_token fStop;
-    QString fReadyInput;
     std::shared_ptr<TToolSession> fSession;
 };

@@ -71,20 +71,14 @@ public final class JarSigner {
     // The key is read once and kept by KeyStores for the signature that follows in this process.
     private static void prepare(Options options) throws SignFailure {
         SigningKey.load(options.keyStore, options.storePassword, options.alias, options.keyPassword);
-        Awaiting.warmUp();
+        WarmUp.digests();
     }
 
     private static void sign(Options options) throws SignFailure {
         File apk = new File(options.apk).getAbsoluteFile();
-        if (options.await == null) {
-            requireArchive(apk, options.apk);
-        }
+        requireArchive(apk, options.apk);
         SigningKey key = SigningKey.load(options.keyStore, options.storePassword, options.alias,
                 options.keyPassword);
-        if (options.await != null) {
-            Awaiting.warmUpAndWait(System.in);
-            requireArchive(apk, options.apk);
-        }
         if (signInPlace(apk, key, options.apk)) {
             return;
         }

@@ -4,10 +4,10 @@ import java.util.ArrayList;
 import java.util.List;
 
 /**
- * The command line: {@code [-verbose] [-jar] [-await -] -keystore STORE -storepass[:env] P [-keypass[:env] P] APK ALIAS},
+ * The command line: {@code [-verbose] [-jar] -keystore STORE -storepass[:env] P [-keypass[:env] P] APK ALIAS},
  * or {@code [-verbose] -prepare -keystore STORE -storepass[:env] P [-keypass[:env] P] ALIAS}.
- * With -await - the signer reads its key at once and then waits for one byte on its standard
- * input before it reads the archive, so that its start overlaps the work that makes the archive.
+ * With -prepare the signer reads the key and readies its digests while the archive is still
+ * being made; a process that serves the whole build then signs with that key when asked.
  * A password is given either as a value or, with the ":env" form, as the name of an environment
  * variable that holds it, so that it never has to appear in the process list.
  */
@@ -15,7 +15,6 @@ final class Options {
     boolean verbose;
     boolean jarOnly; // a JAR signature alone, for archives that are not APKs
     boolean prepare; // reads the key and readies the digests, signs nothing; names the alias alone
-    String await;
     String keyStore;
     char[] storePassword;
     char[] keyPassword;
@@ -40,12 +39,6 @@ final class Options {
                     break;
                 case "-prepare":
                     options.prepare = true;
-                    break;
-                case "-await":
-                    options.await = valueOf(args, ++i, arg);
-                    if (!options.await.equals("-")) {
-                        throw new SignFailure("-await takes \"-\": the go-ahead comes on standard input.");
-                    }
                     break;
                 case "-keystore":
                     options.keyStore = valueOf(args, ++i, arg);
