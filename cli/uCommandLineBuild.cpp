@@ -54,7 +54,8 @@ TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, const s
     });
     job.start(input, tools);
     loop.exec();
-    if (keyCheck && !keyCheck->outcome().ok)
+    // A check the failing build cut short (their Java process ends with the build) has nothing to say.
+    if (keyCheck && !keyCheck->outcome().ok && !keyCheck->outcome().cancelled)
         throw EAppError(keyCheck->outcome().message, keyCheck->outcome().details);
     return result;
 }
