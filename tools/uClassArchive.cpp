@@ -42,7 +42,7 @@ QString ArchiveFolder(const QString &cacheFolder)
 {
     if (cacheFolder.isEmpty())
         return {};
-    const QString folder = QDir::cleanPath(cacheFolder + QStringLiteral("/classes"));
+    const QString folder = QDir::cleanPath(cacheFolder + QStringLiteral("/Tessaly-java"));
     if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
         ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
     return IsOwnPrivateFolder(cacheFolder) && IsOwnPrivateFolder(folder) ? folder : QString();
@@ -62,7 +62,7 @@ QString ProgramCacheFolder()
     QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!QDir::isAbsolutePath(cache))
         cache = QDir::homePath() + QStringLiteral("/.cache");
-    return QDir::cleanPath(cache + QStringLiteral("/zenvo/Tessaly"));
+    return QDir::cleanPath(cache + QStringLiteral("/zenvo"));
 }
 
 TClassArchive PrepareClassArchive(const QString &java, const QString &toolsFolder, const QString &cacheFolder)

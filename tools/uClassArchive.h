@@ -26,5 +26,6 @@ void KeepClassArchive(const TClassArchive &archive);
 // Whether `path` is a regular file (not a link) of this user that no one else may write.
 bool IsOwnPrivateFile(const QString &path);
 
-// The user's cache folder for the program's files (created on demand by its users).
+// The user's cache folder of the program's maker; the archives have a folder of their own in it,
+// apart from the build's work folder, whose subfolders are builds.
 QString ProgramCacheFolder();
