@@ -15,6 +15,7 @@
 #include "uLangIds.h"
 #include "uLanguage.h"
 #include "uProcess.h"
+#include "uToolSession.h"
 
 #include <QEventLoop>
 #include <utility>
@@ -25,7 +26,8 @@ namespace {
 // job cleans up before it ends. With `keyCheck`, the key store is checked while the build runs:
 // a key that turns out unusable cancels the build, and the check's message, which says what is
 // wrong, is the one raised.
-TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, TJob<TOutcome> *keyCheck = nullptr)
+TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, const std::shared_ptr<TToolSession> &tools,
+                      TJob<TOutcome> *keyCheck = nullptr)
 {
     TBuildJob job;
     TInterruptWatcher interrupt;
@@ -60,8 +62,9 @@ TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, TJob<TO
         built = true;
         quitWhenBothEnded();
     });
-    job.start(input);
+    job.start(input, tools);
     loop.exec();
+    // A check the failing build cut short (their Java process ends with the build) has nothing to say.
     if (keyCheck && !keyCheck->outcome().ok && !keyCheck->outcome().cancelled)
         throw EAppError(keyCheck->outcome().message, keyCheck->outcome().details);
     return result;
@@ -76,15 +79,15 @@ bool ChecksKeyBesideBuild(const TBuildRequest &request)
 
 // Makes or opens the key store; returns the key that signs.
 TSigningKey PrepareKeyStore(const TBuildRequest &request, const TBuildPlan &plan, const TPasswords &passwords,
-                            const TConsole &console)
+                            const TConsole &console, const std::shared_ptr<TToolSession> &tools)
 {
     if (!request.newKeystore)
-        return OpenKeyStore(plan.keystore, request.alias, passwords, console);
+        return OpenKeyStore(plan.keystore, request.alias, passwords, console, tools);
     if (request.check)
         return NamedKey(plan.keystore,
                         ExtractFileTitle(plan.keystore).toLower() + QStringLiteral(" (a new key store, not made by --check)"),
                         passwords);
-    return MakeKeyStore(plan.keystore, *ParseOwner(request.owner), passwords.store, console);
+    return MakeKeyStore(plan.keystore, *ParseOwner(request.owner), passwords.store, console, tools);
 }
 
 int Build(const TBuildRequest &request, const TConsole &console)
@@ -93,17 +96,20 @@ int Build(const TBuildRequest &request, const TConsole &console)
     for (const QString &note : plan.notes)
         console.note(note);
     const TPasswords passwords = GetPasswords(request, console);
+    // One Java process checks the key and serves the whole build, which opens the store once.
+    const auto tools = std::make_shared<TToolSession>(SessionEnvironment(NamedKey(plan.keystore, {}, passwords)));
     TBuildResult result;
     if (ChecksKeyBesideBuild(request)) {
         TJob<TOutcome> keyCheck;
         keyCheck.start([&](const TJobContext &context) {
-            OpenKeyStore(plan.keystore, request.alias, passwords, console, context.stop);
+            OpenKeyStore(plan.keystore, request.alias, passwords, console, tools, context.stop);
             console.timing(QStringLiteral("The key store is ready."));
             return TOutcome::Succeeded();
         });
-        result = RunBuild(BuildInputOf(plan, NamedKey(plan.keystore, request.alias, passwords)), console, &keyCheck);
+        result = RunBuild(BuildInputOf(plan, NamedKey(plan.keystore, request.alias, passwords)), console, tools,
+                          &keyCheck);
     } else {
-        const TSigningKey key = PrepareKeyStore(request, plan, passwords, console);
+        const TSigningKey key = PrepareKeyStore(request, plan, passwords, console, tools);
         console.timing(QStringLiteral("The key store is ready."));
         if (request.check) {
             PrintLine(stdout, PlanSummary(plan, key.alias));
@@ -111,7 +117,7 @@ int Build(const TBuildRequest &request, const TConsole &console)
             PrintLine(stdout, QStringLiteral("  ") + SizeEstimateText(EstimateBookSize(plan.pictures, plan.book, format), format));
             return 0;
         }
-        result = RunBuild(BuildInputOf(plan, key), console);
+        result = RunBuild(BuildInputOf(plan, key), console, tools);
     }
     if (result.cancelled) {
         PrintLine(stderr, result.message);

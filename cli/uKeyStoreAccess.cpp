@@ -110,9 +110,10 @@ TSigningKey NamedKey(const QString &store, const QString &alias, const TPassword
 }
 
 TSigningKey OpenKeyStore(const QString &store, const QString &requestedAlias, const TPasswords &passwords,
-                         const TConsole &console, std::stop_token stop)
+                         const TConsole &console, std::shared_ptr<TToolSession> tools, std::stop_token stop)
 {
-    const TKeyTool tool;
+    TKeyTool tool;
+    tool.setSession(std::move(tools));
     // A named key that opens needs no listing: one run of the key tool instead of two. Any
     // failure takes the long way, which says exactly what is wrong.
     if (!requestedAlias.isEmpty() &&
@@ -154,9 +155,10 @@ TSigningKey OpenKeyStore(const QString &store, const QString &requestedAlias, co
 }
 
 TSigningKey MakeKeyStore(const QString &store, const std::array<QString, 6> &owner, const QString &password,
-                         const TConsole &console)
+                         const TConsole &console, std::shared_ptr<TToolSession> tools)
 {
     TKeyTool tool;
+    tool.setSession(std::move(tools));
     QDir().mkpath(QFileInfo(store).absolutePath());
     tool.setKeyPath(store);
     tool.setKeyPassword(password);

@@ -11,8 +11,10 @@
 #include <QStringList>
 #include <array>
 #include <stop_token>
+#include <memory>
 
 class TConsole;
+class TToolSession;
 struct TBuildRequest;
 
 struct TPasswords {
@@ -41,10 +43,11 @@ TAliasChoice ChooseAlias(const QString &requested, const QString &storePath, con
 TSigningKey NamedKey(const QString &store, const QString &alias, const TPasswords &passwords);
 
 // Opens the store, chooses its key and checks the key's password; returns the key to sign with.
-// A stop request ends the key tool and raises ECancelled.
+// The key tool runs in `tools`, the build's Java process, when given. A stop request ends the key
+// tool and raises ECancelled.
 TSigningKey OpenKeyStore(const QString &store, const QString &requestedAlias, const TPasswords &passwords,
-                         const TConsole &console, std::stop_token stop = {});
+                         const TConsole &console, std::shared_ptr<TToolSession> tools = {}, std::stop_token stop = {});
 
 // Makes the store with one key and tells what was made; returns the key to sign with.
 TSigningKey MakeKeyStore(const QString &store, const std::array<QString, 6> &owner, const QString &password,
-                         const TConsole &console);
+                         const TConsole &console, std::shared_ptr<TToolSession> tools = {});

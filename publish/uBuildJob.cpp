@@ -7,10 +7,11 @@
 
 namespace {
 
-TBuildResult Build(const TBuildInput &input, const TJobContext &context)
+TBuildResult Build(const TBuildInput &input, std::shared_ptr<TToolSession> tools, const TJobContext &context)
 {
     TFlipImagePublish publisher(input, [&context](const QString &text) { context.say(text); });
     publisher.setStopToken(context.stop);
+    publisher.setToolSession(std::move(tools));
     publisher.setPictureProgress([&context](int done, int total) { context.progress(done, total); });
     TBuildResult result;
     result.apkPath = IsBundlePath(input.book.destination)
@@ -37,7 +38,9 @@ TBuildJob::TBuildJob(QObject *parent) : QObject(parent)
     connect(&fJob, &TJobBase::finished, this, [this] { emit finished(fJob.outcome()); });
 }
 
-bool TBuildJob::start(TBuildInput input)
+bool TBuildJob::start(TBuildInput input, std::shared_ptr<TToolSession> tools)
 {
-    return fJob.start([input = std::move(input)](const TJobContext &context) { return Build(input, context); });
+    return fJob.start([input = std::move(input), tools = std::move(tools)](const TJobContext &context) {
+        return Build(input, tools, context);
+    });
 }

@@ -20,8 +20,10 @@ class TBuildJob : public QObject {
 public:
     explicit TBuildJob(QObject *parent = nullptr);
 
-    // Starts a build of `input`; false, and nothing started, while another build runs.
-    bool start(TBuildInput input);
+    // Starts a build of `input`; false, and nothing started, while another build runs. The
+    // build runs its Java tools in `tools` when given (one that checked the key already),
+    // else in a session of its own.
+    bool start(TBuildInput input, std::shared_ptr<TToolSession> tools = {});
     // Asks the running build to stop; it ends with a cancelled result and its work removed.
     void cancel() { fJob.cancel(); }
     bool isRunning() const { return fJob.isRunning(); }

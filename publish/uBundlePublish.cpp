@@ -45,6 +45,7 @@ QString PublishBundle(TPublish &publisher, std::stop_token stop, const TPublishM
     WriteAppBundle(apk, bundle, book.FullPackageName());
     TJarSigner signer;
     signer.setStopToken(stop);
+    signer.setSession(publisher.toolSession());
     signer.signJarFile(publisher.input().key, bundle);
     std::error_code error;
     std::filesystem::rename(QFileInfo(bundle).filesystemFilePath(), QFileInfo(destination).filesystemFilePath(), error);

@@ -8,6 +8,7 @@
 #include "uJarSigner.h"
 #include "uLangIds.h"
 #include "uProcess.h"
+#include "uToolSession.h"
 #include "uWorkFolder.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ TPublish::~TPublish() = default;
 
 namespace {
 
-// Patching a manifest takes a second; a tool still running after minutes hangs.
+// Patching a manifest takes a second; a tool silent for minutes hangs.
 constexpr std::chrono::seconds ManifestToolTimeout{300};
 
 // The tool confirms what it wrote; silence (a killed runtime, no memory) is no success.
@@ -158,9 +159,9 @@ void TPublish::RaiseFailure(const QString &staging, const EAppError &error) cons
 }
 
 // The pictures go straight into the archive, which is written beside the destination so that
-// the finished package only has to be renamed into place. Both Java tools start at once and work
-// while the pictures are converted: the manifest tool needs none of them, and the signer reads
-// its key and then waits for the archive to be complete.
+// the finished package only has to be renamed into place. The build's one Java process starts at
+// once and works while the pictures are converted: it patches the manifest, which needs none of
+// them, and reads the key; it signs once the archive is complete.
 void TPublish::Build(const QString &staging)
 {
     CheckStop();
@@ -172,19 +173,23 @@ void TPublish::Build(const QString &staging)
     QDir().mkpath(QFileInfo(fInput.book.destination).absolutePath());
     const QFileInfo stagingFolder(QDir::cleanPath(staging));
     fIntermediate = IntermediateArchivePath(fInput.book.destination, stagingFolder.absolutePath(), stagingFolder.fileName());
-    TGoAhead ready;
+    if (!fTools)
+        fTools = std::make_shared<TToolSession>(SessionEnvironment(fInput.key));
     std::stop_source abandon; // ends the tools when the build ends early
     const std::stop_callback forward(fStop, [&] { abandon.request_stop(); });
-    std::future<void> signing = std::async(std::launch::async, [&, stop = abandon.get_token()] {
-        SignPackage(fIntermediate, ready.input(), stop);
+    std::future<void> signer = std::async(std::launch::async, [&, stop = abandon.get_token()] {
+        PrepareSigner(stop);
     });
-    std::future<void> manifest = std::async(std::launch::async, [&] {
-        UpdateManifest(FappResource->getRootPath(), staging);
+    std::future<void> manifest = std::async(std::launch::async, [&, stop = abandon.get_token()] {
+        UpdateManifest(FappResource->getRootPath(), staging, stop);
     });
+    const int failing = std::uncaught_exceptions();
     const auto settle = qScopeGuard([&] {
-        ready.drop();
+        // A build that ends early ends its tools at once, whatever they are doing.
+        if (std::uncaught_exceptions() > failing || fStop.stop_requested())
+            fTools->end();
         abandon.request_stop();
-        for (std::future<void> *tool : {&manifest, &signing})
+        for (std::future<void> *tool : {&manifest, &signer})
             if (tool->valid())
                 tool->wait();
     });
@@ -195,6 +200,7 @@ void TPublish::Build(const QString &staging)
         const auto detach = qScopeGuard([&] { fArchive = nullptr; });
         copyResources(staging);
         manifest.get();
+        signer.get();
         PublishMessage(LangText(lang::lsProgressManifestDone));
         CheckStop();
         PublishMessage(LangText(lang::lsProgressContentDone));
@@ -202,10 +208,9 @@ void TPublish::Build(const QString &staging)
         AddFolderTree(archive, staging, false);
         archive.finish();
     }
-    ready.give();
     PublishMessage(LangFormat(lang::lsProgressSigning, {fInput.key.storePath}));
     PublishMessage(LangText(lang::lsProgressSigningWait));
-    signing.get();
+    SignPackage(fIntermediate, abandon.get_token());
 }
 
 // Values no build may write into a book, whichever caller made them.
@@ -242,7 +247,7 @@ QString TPublish::PrepareManifest(const QString &templateFolder, const QString &
     return folder;
 }
 
-void TPublish::UpdateManifest(const QString &templateFolder, const QString &stagingFolder) const
+void TPublish::UpdateManifest(const QString &templateFolder, const QString &stagingFolder, std::stop_token stop) const
 {
     const QString workFolder = PrepareManifest(templateFolder, stagingFolder);
     if (workFolder.isEmpty())
@@ -256,11 +261,10 @@ void TPublish::UpdateManifest(const QString &templateFolder, const QString &stag
         book.appName,                           QString::number(resource.ShowIndex),
         book.versionName,                       QString::number(resource.VersionNameIndex),
         book.ManifestPublishId(),               QString::number(resource.ServiceIndex)};
-    quint32 exitCode = 0;
     QString output;
     try {
-        RunAndCapture(JavaCommand.For(QStringLiteral("Manifest.jar"), arguments), exitCode, GetToolsFolder(), output,
-                      {fStop, ManifestToolTimeout});
+        output = fTools->run(QStringLiteral("manifest"), arguments, {std::move(stop), ManifestToolTimeout},
+                             QStringLiteral("Manifest.jar")).output;
     } catch (...) {
         DeleteFolder(workFolder);
         throw;
@@ -270,10 +274,18 @@ void TPublish::UpdateManifest(const QString &templateFolder, const QString &stag
         throw EAppError(LangText(lang::lsManifestToolFailed), output);
 }
 
-void TPublish::SignPackage(const QString &archive, const QString &readyInput, std::stop_token stop) const
+void TPublish::PrepareSigner(std::stop_token stop) const
 {
     TJarSigner signer;
     signer.setStopToken(std::move(stop));
-    signer.setReadyInput(readyInput);
+    signer.setSession(fTools);
+    signer.prepare(fInput.key);
+}
+
+void TPublish::SignPackage(const QString &archive, std::stop_token stop) const
+{
+    TJarSigner signer;
+    signer.setStopToken(std::move(stop));
+    signer.setSession(fTools);
     signer.signApkFile(fInput.key, archive, fInput.book.destination);
 }

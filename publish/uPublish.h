@@ -10,6 +10,7 @@
 
 class EAppError;
 class TApkArchive;
+class TToolSession;
 
 #include <QImage>
 #include <QString>
@@ -43,6 +44,9 @@ public:
     // A stop request ends the build between steps, between pictures and inside a running tool;
     // the build then raises ECancelled, with its staging folder removed.
     void setStopToken(std::stop_token stop) { fStop = std::move(stop); }
+    // The Java process that runs the build's tools; a build without one starts its own.
+    void setToolSession(std::shared_ptr<TToolSession> tools) { fTools = std::move(tools); }
+    const std::shared_ptr<TToolSession> &toolSession() const { return fTools; }
 
     // Runs the whole build and returns the destination path.
     QString PublishApplication();
@@ -67,9 +71,11 @@ protected:
 private:
     void Build(const QString &staging);
     QString PrepareManifest(const QString &templateFolder, const QString &stagingFolder) const;
-    void UpdateManifest(const QString &templateFolder, const QString &stagingFolder) const;
-    // Signs once the go-ahead comes on `readyInput`; `stop` ends the signer early.
-    void SignPackage(const QString &archive, const QString &readyInput, std::stop_token stop) const;
+    void UpdateManifest(const QString &templateFolder, const QString &stagingFolder, std::stop_token stop) const;
+    // Reads the key in the tool session while the pictures are made; `stop` ends it early.
+    void PrepareSigner(std::stop_token stop) const;
+    // Signs the complete archive and aligns it into the destination.
+    void SignPackage(const QString &archive, std::stop_token stop) const;
     void CheckValues() const;
     // Called while `error` is being handled; raises what the caller is told.
     [[noreturn]] void RaiseFailure(const QString &staging, const EAppError &error) const;
@@ -79,6 +85,7 @@ private:
     QString fIntermediate; // the archive being built, beside the destination
     TPublishMessage FOnPublishMessage;
     std::stop_token fStop;
+    std::shared_ptr<TToolSession> fTools;
 };
 
 // The message that refuses a destination which is also an input of the build (the key store,

@@ -4,6 +4,7 @@
 #include "uLangIds.h"
 #include "uPasswordVariables.h"
 #include "uProcess.h"
+#include "uToolSession.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +13,9 @@
 
 namespace {
 
-// Signing and aligning stream the archive; even a book of several gigabytes takes minutes, so a
-// tool still running after an hour hangs.
+// Bounds on silence. The signer in a session reports how far it read every second, so minutes
+// without a word mean it hangs; the aligner and a signer of its own only speak at the end.
+constexpr std::chrono::seconds SessionSignerTimeout{300};
 constexpr std::chrono::seconds SignerTimeout{3600};
 constexpr std::chrono::seconds AlignerTimeout{3600};
 
@@ -55,7 +57,8 @@ bool IsSignerFailure(const QString &output)
 bool IsSignerSuccess(const QString &output)
 {
     return !IsSignerFailure(output) && (output.contains(QStringLiteral("Signed with APK signature schemes")) ||
-                                        output.contains(QStringLiteral("Signed with a JAR signature.")));
+                                        output.contains(QStringLiteral("Signed with a JAR signature.")) ||
+                                        output.contains(QStringLiteral("The key is ready.")));
 }
 
 bool IsAlignerSuccess(const QString &output) { return output.contains(QStringLiteral("succesful")); }
@@ -73,7 +76,7 @@ TJarSigner::TJarSigner(QObject *parent) : QObject(parent), fToolPath(GetToolsFol
 
 void TJarSigner::signApkFile(const TSigningKey &key, const QString &apkFile, const QString &destApk)
 {
-    if (fReadyInput.isEmpty() && !QFileInfo::exists(apkFile))
+    if (!QFileInfo::exists(apkFile))
         throw EAppError(QStringLiteral("File \"%1\" not exists.").arg(apkFile));
     sign(key, apkFile);
     align(apkFile, destApk);
@@ -89,21 +92,33 @@ void TJarSigner::signJarFile(const TSigningKey &key, const QString &archive)
 
 void TJarSigner::sign(const TSigningKey &key, const QString &apkFile, bool jarOnly)
 {
-    const QStringList mode = jarOnly                ? QStringList{QStringLiteral("-jar")}
-                             : fReadyInput.isEmpty() ? QStringList()
-                                                     : QStringList{QStringLiteral("-await"), QStringLiteral("-")};
-    TCommand command = JavaCommand.For(QStringLiteral("JarSigner.jar"),
-                                       QStringList{QStringLiteral("-verbose")} + mode +
-                                           QStringList{QStringLiteral("-keystore"), key.storePath,
-                                                       QStringLiteral("-storepass:env"), StorePasswordVariable,
-                                                       QStringLiteral("-keypass:env"), KeyPasswordVariable, apkFile,
-                                                       key.alias},
-                                       TJavaWork::digesting);
-    command.environment.insert(StorePasswordVariable, key.storePassword);
-    command.environment.insert(KeyPasswordVariable, key.keyPassword);
-    quint32 exitCode = 0;
+    runSigner(key, (jarOnly ? QStringList{QStringLiteral("-jar")} : QStringList()) + QStringList{apkFile, key.alias});
+}
+
+void TJarSigner::prepare(const TSigningKey &key)
+{
+    runSigner(key, {QStringLiteral("-prepare"), key.alias});
+}
+
+void TJarSigner::runSigner(const TSigningKey &key, const QStringList &arguments)
+{
+    const QStringList toolArguments =
+        QStringList{QStringLiteral("-verbose"), QStringLiteral("-keystore"), key.storePath,
+                    QStringLiteral("-storepass:env"), StorePasswordVariable, QStringLiteral("-keypass:env"),
+                    KeyPasswordVariable} +
+        arguments;
+    const QHash<QString, QString> passwords = {{StorePasswordVariable, key.storePassword},
+                                               {KeyPasswordVariable, key.keyPassword}};
     QString output;
-    RunAndCapture(command, exitCode, fToolPath, output, {fStop, SignerTimeout}, fReadyInput);
+    if (fSession && fSession->serves(passwords)) {
+        output = fSession->run(QStringLiteral("jarsigner"), toolArguments, {fStop, SessionSignerTimeout},
+                               QStringLiteral("JarSigner.jar")).output;
+    } else {
+        TCommand command = JavaCommand.For(QStringLiteral("JarSigner.jar"), toolArguments, TJavaWork::digesting);
+        command.environment.insert(passwords);
+        quint32 exitCode = 0;
+        RunAndCapture(command, exitCode, fToolPath, output, {fStop, SignerTimeout});
+    }
     if (!IsSignerSuccess(output))
         throw EAppError(LangFormat(lang::lsSignFailed, {SignerReason(output)}), output);
 }

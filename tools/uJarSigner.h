@@ -6,11 +6,15 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <stop_token>
+
+class TToolSession;
 
 // Whether the signer's output reports a failure: it names the signer or an exception.
 bool IsSignerFailure(const QString &output);
-// Whether the signer confirmed the signature: no failure reported and its success line printed.
+// Whether the signer confirmed the signature (or, asked to prepare, the key): no failure
+// reported and its success line printed.
 bool IsSignerSuccess(const QString &output);
 
 // Whether the aligner's output holds its verification word, spelt exactly as it prints it.
@@ -26,11 +30,12 @@ public:
 
     // A stop request ends a running signer or aligner and raises ECancelled.
     void setStopToken(std::stop_token stop) { fStop = std::move(stop); }
-    // The signer starts at once, reads its key, and waits for the go-ahead on this input (a
-    // TGoAhead's) before it reads the archive, which need not exist before then: its start
-    // overlaps the archive's making. Empty (the default): the archive must be complete when
-    // signing starts.
-    void setReadyInput(const QString &input) { fReadyInput = input; }
+    // The build's tool session, which signs in place of a tool of its own when it holds the key's passwords.
+    void setSession(std::shared_ptr<TToolSession> session) { fSession = std::move(session); }
+
+    // Reads the key and readies the signer in the session, so that the signature after it
+    // starts at once; raises EAppError as a signature would when the key cannot sign.
+    void prepare(const TSigningKey &key);
 
     // Signs apkFile in place, writes it aligned to destApk (moved there when it is aligned
     // already and on the same file system, else copied) and deletes apkFile. Raises EAppError
@@ -43,11 +48,12 @@ public:
 
 private:
     void sign(const TSigningKey &key, const QString &apkFile, bool jarOnly = false);
+    void runSigner(const TSigningKey &key, const QStringList &arguments);
     void align(const QString &apkFile, const QString &destApk);
     // The aligner's check alone, which reads the archive's headers and copies nothing.
     bool isAligned(const QString &apkFile) const;
 
     QString fToolPath;
     std::stop_token fStop;
-    QString fReadyInput;
+    std::shared_ptr<TToolSession> fSession;
 };

@@ -5,6 +5,7 @@
 #include "uLangIds.h"
 #include "uPasswordVariables.h"
 #include "uProcess.h"
+#include "uToolSession.h"
 
 #include <QDir>
 #include <QHash>
@@ -131,6 +132,8 @@ QString TKeyTool::DistinguishedName() const
 QString TKeyTool::RunKeyTool(const QStringList &arguments, const QHash<QString, QString> &passwords,
                              std::stop_token stop) const
 {
+    if (fSession && fSession->serves(passwords))
+        return fSession->run(QStringLiteral("keytool"), arguments, {std::move(stop), KeyToolTimeout}, KeyToolJar).output;
     TCommand command = JavaCommand.For(KeyToolJar, arguments);
     for (auto it = passwords.cbegin(); it != passwords.cend(); ++it)
         command.environment.insert(it.key(), it.value());

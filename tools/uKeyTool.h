@@ -12,7 +12,10 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <memory>
 #include <stop_token>
+
+class TToolSession;
 
 // Generous: a key is made in seconds, but a loaded machine may take much longer.
 inline constexpr std::chrono::seconds KeyToolTimeout = std::chrono::minutes(5);
@@ -85,6 +88,10 @@ public:
     QString CountryCode() const { return fCountryCode; }
     void setCountryCode(const QString &value) { fCountryCode = value; }
 
+    // The build's tool session, which runs the checks in place of a tool of their own when it
+    // holds their passwords.
+    void setSession(std::shared_ptr<TToolSession> session) { fSession = std::move(session); }
+
     // The default home of key stores; exists once the object does.
     QString KeyRootPath() const { return fKeyRootPath; }
 
@@ -132,6 +139,7 @@ private:
     QString fCountryCode;
     QString fKeyRootPath;
     QString fToolPath;
+    std::shared_ptr<TToolSession> fSession;
 };
 
 // How the tool's output is judged, apart from running it.

@@ -9,16 +9,35 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <mutex>
 
 #ifdef Q_OS_LINUX
-#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 #endif
 
 TJavaCommand JavaCommand;
+
+namespace {
+
+std::mutex HookLock;
+TProcessStartHook ProcessStartHook;
+
+} // namespace
+
+void SetProcessStartHook(TProcessStartHook hook)
+{
+    const std::lock_guard lock(HookLock);
+    ProcessStartHook = std::move(hook);
+}
+
+void NotifyProcessStart(const TCommand &command)
+{
+    const std::lock_guard lock(HookLock);
+    if (ProcessStartHook)
+        ProcessStartHook(command);
+}
 
 TCommand TJavaCommand::For(const QString &jarName, const QStringList &toolArguments, TJavaWork work) const
 {
@@ -116,9 +135,14 @@ TWaitEnd WaitForEnd(QProcess &process, const TRunLimits &limits)
     const qint64 limit = std::chrono::milliseconds(limits.timeout).count();
     QElapsedTimer clock;
     clock.start();
+    qint64 heard = 0;
     while (process.state() != QProcess::NotRunning) {
         if (limits.stop.stop_requested())
             return TWaitEnd::stopped;
+        if (process.bytesAvailable() != heard) {
+            heard = process.bytesAvailable();
+            clock.restart();
+        }
         if (limit > 0 && clock.hasExpired(limit))
             return TWaitEnd::timedOut;
         process.waitForFinished(PollMilliseconds);
@@ -156,14 +180,14 @@ QString ToolName(const TCommand &command)
 } // namespace
 
 void RunAndCapture(const TCommand &command, quint32 &exitCode, const QString &workingFolder, QString &output,
-                   const TRunLimits &limits, const QString &standardInput)
+                   const TRunLimits &limits)
 {
     output.clear();
     if (limits.stop.stop_requested())
         throw ECancelled(LangText(lang::lsBuildCancelled));
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(standardInput.isEmpty() ? QProcess::nullDevice() : standardInput);
+    process.setStandardInputFile(QProcess::nullDevice());
     process.setWorkingDirectory(workingFolder.isEmpty() ? GetExeFolder() : workingFolder);
     if (!command.environment.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -172,6 +196,7 @@ void RunAndCapture(const TCommand &command, quint32 &exitCode, const QString &wo
         process.setProcessEnvironment(environment);
     }
     EndWithProgram(process);
+    NotifyProcessStart(command);
     process.start(command.program, command.arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(-1))
         throw EAppError(QStringLiteral("Cannot start \"%1\": %2").arg(command.program, process.errorString()));
@@ -186,35 +211,4 @@ void RunAndCapture(const TCommand &command, quint32 &exitCode, const QString &wo
     }
     exitCode = process.exitStatus() == QProcess::NormalExit ? static_cast<quint32>(process.exitCode()) : 1u;
     output = DecodeToolOutput(process.readAll());
-}
-
-TGoAhead::TGoAhead()
-{
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
-        throw EAppError(QStringLiteral("Cannot make a pipe for the signer: %1").arg(qt_error_string(errno)));
-    fRead = ends[0];
-    fWrite = ends[1];
-}
-
-TGoAhead::~TGoAhead()
-{
-    drop();
-    ::close(fRead);
-}
-
-QString TGoAhead::input() const { return QStringLiteral("/dev/fd/%1").arg(fRead); }
-
-void TGoAhead::give()
-{
-    if (fWrite >= 0 && ::write(fWrite, "\n", 1) != 1)
-        throw EAppError(QStringLiteral("Cannot tell the signer to go on: %1").arg(qt_error_string(errno)));
-    drop();
-}
-
-void TGoAhead::drop()
-{
-    if (fWrite >= 0)
-        ::close(fWrite);
-    fWrite = -1;
 }

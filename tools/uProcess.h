@@ -8,33 +8,13 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <stop_token>
 
 struct TCommand {
     QString program;
     QStringList arguments;
     QHash<QString, QString> environment; // added to the caller's environment, for the child only
-};
-
-// A one-shot go-ahead for a child that waits on its standard input: the child reads one byte
-// once it is given, or the end of its input once the signal is dropped (or this process ends),
-// so a child is never left waiting for something that will not come, and nothing another
-// process could remove stands between the two.
-class TGoAhead {
-public:
-    TGoAhead(); // raises EAppError when no pipe can be made
-    ~TGoAhead();
-    TGoAhead(const TGoAhead &) = delete;
-    TGoAhead &operator=(const TGoAhead &) = delete;
-
-    // What the child opens as its standard input (RunAndCapture's `standardInput`).
-    QString input() const;
-    void give();
-    void drop();
-
-private:
-    int fRead = -1;
-    int fWrite = -1;
 };
 
 // The runtime's own arguments before the tool archive's name. The heap is capped because the
@@ -72,17 +52,24 @@ QString FindJre();
 
 // What may end a run early. The child is ended and reaped before anything is raised.
 struct TRunLimits {
-    std::stop_token stop;            // a stop request raises ECancelled
-    std::chrono::seconds timeout{0}; // 0: no limit; past it EAppError, with the output so far as details
+    std::stop_token stop; // a stop request raises ECancelled
+    // A bound on silence, not on the whole run: it starts again whenever the child writes.
+    // 0: no limit; past it EAppError, with the output so far as details.
+    std::chrono::seconds timeout{0};
 };
 
+// Called with every child process a tool run starts, just before it starts (tests count them).
+using TProcessStartHook = std::function<void(const TCommand &command)>;
+void SetProcessStartHook(TProcessStartHook hook);
+void NotifyProcessStart(const TCommand &command);
+
 // Runs `command` to its end in `workingFolder` (the executable's folder when empty), with an
-// empty standard input or the file `standardInput`. `output` gets standard output and standard error merged in arrival
+// empty standard input. `output` gets standard output and standard error merged in arrival
 // order, decoded by byte-order mark, else in the locale's 8-bit encoding. The exit code is
 // handed back, not judged. Raises EAppError when the program cannot be started. Waits by
 // polling, without an event loop, so it may run on any thread.
 void RunAndCapture(const TCommand &command, quint32 &exitCode, const QString &workingFolder, QString &output,
-                   const TRunLimits &limits = {}, const QString &standardInput = {});
+                   const TRunLimits &limits = {});
 
 // The decoding step alone: byte-order mark first (UTF-16 LE, UTF-16 BE, UTF-8), else the
 // locale's 8-bit encoding.

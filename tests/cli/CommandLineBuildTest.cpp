@@ -210,9 +210,9 @@ TEST(CommandLineBuild, PasswordsFromFilesNeverReachACommandLine)
             for (const QString &line : ProcessCommandLines()) {
                 if (line.contains(password))
                     exposed << line;
-                for (const QString &tool : {QStringLiteral("KeyTool.jar"), QStringLiteral("JarSigner.jar")})
-                    if (line.contains(tool))
-                        toolsSeen << tool;
+                // The build's Java process makes and checks the key and signs.
+                if (line.contains(QStringLiteral("BuildTools.jar")))
+                    toolsSeen << QStringLiteral("BuildTools.jar");
             }
         } while (!process.waitForFinished(1) && process.state() != QProcess::NotRunning);
         const TProgramRun run = Finish(process);
@@ -220,6 +220,6 @@ TEST(CommandLineBuild, PasswordsFromFilesNeverReachACommandLine)
         EXPECT_TRUE(exposed.isEmpty()) << exposed.join(u'\n').toStdString();
         EXPECT_FALSE(run.out.contains(password) || run.err.contains(password));
     }
-    EXPECT_EQ(toolsSeen.size(), 2) << "the watch saw the key tool and the signer run";
+    EXPECT_EQ(toolsSeen.size(), 1) << "the watch saw the Java tools run";
     EXPECT_TRUE(Badging(home.file(QStringLiteral("book.apk"))).contains(QStringLiteral("versionCode='2'")));
 }

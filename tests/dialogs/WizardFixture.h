@@ -6,6 +6,7 @@
 #include "AppUtils.h"
 #include "BookFixture.h"
 #include "ScriptedPrompts.h"
+#include "StandInTools.h"
 #include "uFrmPublish.h"
 #include "uKeyTool.h"
 #include "uLangIds.h"
@@ -133,12 +134,8 @@ protected:
     // The runtime as the tools see it, except that `tool` runs `shell` (a shell command line).
     void ReplaceTool(const QString &tool, const QString &shell)
     {
-        const QString script = fTemp.write(QStringLiteral("java"), QStringLiteral(
-            "#!/bin/sh\n"
-            "# the tool archive follows -jar, after the runtime's own options\n"
-            "for argument in \"$@\"; do [ \"$previous\" = -jar ] && tool=$argument; previous=$argument; done\n"
-            "if [ \"$tool\" = %1 ]; then %2; fi\n"
-            "exec \"%3\" \"$@\"\n").arg(tool, shell, fRealJava.program).toUtf8());
+        const QString script =
+            fTemp.write(QStringLiteral("java"), testsupport::StandInJava(tool, shell, fRealJava.program).toUtf8());
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         JavaCommand.program = script;
     }

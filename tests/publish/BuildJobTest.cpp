@@ -2,6 +2,7 @@
 #include "AppUtils.h"
 #include "BookFixture.h"
 #include "PictureFixtures.h"
+#include "StandInTools.h"
 #include "uBuildJob.h"
 #include "uLangIds.h"
 #include "uProcess.h"
@@ -83,12 +84,9 @@ public:
     // The runtime as the build sees it, except that the signer is `signer` (a shell command line).
     void ReplaceSigner(const QString &signer)
     {
-        const QString script = fTemp.write(QStringLiteral("java"), QStringLiteral(
-            "#!/bin/sh\n"
-            "# the tool archive follows -jar, after the runtime's own options\n"
-            "for argument in \"$@\"; do [ \"$previous\" = -jar ] && tool=$argument; previous=$argument; done\n"
-            "if [ \"$tool\" = JarSigner.jar ]; then %1; fi\n"
-            "exec \"%2\" \"$@\"\n").arg(signer, fRealJava.program).toUtf8());
+        const QString script = fTemp.write(
+            QStringLiteral("java"),
+            testsupport::StandInJava(QStringLiteral("JarSigner.jar"), signer, fRealJava.program).toUtf8());
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         JavaCommand.program = script;
     }

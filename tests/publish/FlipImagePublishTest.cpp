@@ -198,6 +198,21 @@ TEST_F(FlipImagePublishTest, KeptPhotosAndSmallerPicturesAreListedAsWritten)
     }
 }
 
+// The manifest patch, the key and the signature share one Java runtime, which starts once a build.
+TEST_F(FlipImagePublishTest, ABuildStartsOneJavaProcess)
+{
+    for (const bool keepJpeg : {false, true}) {
+        SCOPED_TRACE(keepJpeg ? "JPEGs kept" : "all PNG");
+        fInput.book.keepJpeg = keepJpeg;
+        QStringList started;
+        SetProcessStartHook([&started](const TCommand &command) { started << command.program; });
+        const QString apk = build();
+        SetProcessStartHook({});
+        EXPECT_EQ(started.count(JavaCommand.program), 1) << started.join(QLatin1Char(' ')).toStdString();
+        ExpectAndroidAccepts(apk);
+    }
+}
+
 TEST_F(FlipImagePublishTest, WithoutThumbnailsTheListSaysSo)
 {
     const auto entries = ReadApk(build());

@@ -4,6 +4,7 @@
 #include "uLangIds.h"
 #include "uLanguage.h"
 #include "uProcess.h"
+#include "uToolSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,10 +186,10 @@ TEST_F(JarSignerTest, SignsAlignsAndReplacesTheDestination)
     }
 }
 
-// The build writes its archive aligned and starts the signer before the archive is complete:
-// the signer waits for the go-ahead on its standard input, signs the archive where it lies, and
-// the archive moves into place without a copy. A stop request before then ends the waiting
-// signer; so does a go-ahead dropped by a build that ends early, with nothing left to remove.
+// The build writes its archive aligned and readies the signer in its tool session before the
+// archive is complete: the key is read first, the archive is signed where it lies once it is
+// handed over, and it moves into place without a copy. A stop request, or a session that a
+// build ending early has ended, leaves nothing to remove.
 TEST_F(JarSignerTest, AnAlignedArchiveIsSignedWhereItLiesOnceReady)
 {
     const QString aligned = fWork.file(QStringLiteral("aligned.apk"));
@@ -198,34 +199,30 @@ TEST_F(JarSignerTest, AnAlignedArchiveIsSignedWhereItLiesOnceReady)
     const QString apk = fWork.file(ApkName);
     QDir().mkpath(QFileInfo(destination()).path());
     const TKeyStore &store = fFixture->pkcs12;
-    enum { stopped, dropped, given };
-    for (const int end : {stopped, dropped, given}) {
-        SCOPED_TRACE(end == stopped ? "stopped while waiting" : end == dropped ? "the go-ahead dropped" : "signed once given");
+    enum { stopped, ended, handedOver };
+    for (const int end : {stopped, ended, handedOver}) {
+        SCOPED_TRACE(end == stopped ? "stopped" : end == ended ? "the session ended" : "signed once handed over");
         std::stop_source stop;
-        TGoAhead goAhead;
-        auto signing = std::async(std::launch::async, [&] {
-            TJarSigner signer;
-            signer.setStopToken(stop.get_token());
-            signer.setReadyInput(goAhead.input());
-            signer.signApkFile(store.key(), apk, destination());
-        });
-        if (end == stopped) {
-            stop.request_stop();
-            EXPECT_THROW(signing.get(), ECancelled);
-            EXPECT_FALSE(QFileInfo::exists(destination()));
-            continue;
-        }
-        if (end == dropped) {
-            goAhead.drop();
-            ASSERT_EQ(signing.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the signer still waits";
-            EXPECT_THROW(signing.get(), EAppError);
-            EXPECT_FALSE(QFileInfo::exists(destination()));
-            continue;
-        }
+        const auto session = std::make_shared<TToolSession>(SessionEnvironment(store.key()));
+        TJarSigner signer;
+        signer.setStopToken(stop.get_token());
+        signer.setSession(session);
+        signer.prepare(store.key());
         fWork.write(ApkName, archive);
         const ino_t written = Inode(apk);
-        goAhead.give();
-        signing.get();
+        if (end == stopped) {
+            stop.request_stop();
+            EXPECT_THROW(signer.signApkFile(store.key(), apk, destination()), ECancelled);
+            EXPECT_FALSE(QFileInfo::exists(destination()));
+            continue;
+        }
+        if (end == ended) {
+            session->end();
+            EXPECT_THROW(signer.signApkFile(store.key(), apk, destination()), EAppError);
+            EXPECT_FALSE(QFileInfo::exists(destination()));
+            continue;
+        }
+        signer.signApkFile(store.key(), apk, destination());
         ExpectSignedAndAligned(destination());
         EXPECT_EQ(Inode(destination()), written) << "signed and moved, never copied";
     }

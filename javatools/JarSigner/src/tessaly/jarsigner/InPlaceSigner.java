@@ -164,7 +164,7 @@ final class InPlaceSigner {
             newEnd.putShort(8, (short) count).putShort(10, (short) count).putInt(12, newCentral.limit())
                     .putInt(16, (int) position);
             ApkSignerEngine.OutputApkSigningBlockRequest2 block = engine.outputZipSections2(
-                    DataSources.asDataSource(file, 0, position), DataSources.asDataSource(newCentral),
+                    new CountingDataSource(DataSources.asDataSource(file, 0, position)), DataSources.asDataSource(newCentral),
                     DataSources.asDataSource(newEnd));
             if (block != null) {
                 position = write(position, ByteBuffer.allocate(block.getPaddingSizeBeforeApkSigningBlock()));
@@ -252,6 +252,7 @@ final class InPlaceSigner {
                     }
                 }
                 done += length;
+                Progress.add(length);
                 if (inflater == null) {
                     sink.consume(chunk, 0, length);
                     continue;

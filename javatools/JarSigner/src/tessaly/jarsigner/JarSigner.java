@@ -6,6 +6,7 @@ import com.android.apksig.apk.ApkFormatException;
 import com.android.apksig.apk.MinSdkVersionException;
 import java.io.File;
 import java.io.IOException;
+import java.io.PrintStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
@@ -28,42 +29,56 @@ public final class JarSigner {
     }
 
     public static void main(String[] args) {
-        try {
-            Options options = Options.parse(args);
-            if (options.jarOnly) {
-                signJar(options);
-                if (options.verbose) {
-                    System.out.println("Signed with a JAR signature.");
-                }
-                return;
-            }
-            sign(options);
-            if (options.verbose) {
-                System.out.println("Signed with APK signature schemes v1, v2 and v3.");
-            }
-        } catch (SignFailure e) {
-            fail(e.getMessage());
-        } catch (RuntimeException e) {
-            fail("Signing failed unexpectedly: " + e);
+        int exitCode = run(args, System.out);
+        if (exitCode != 0) {
+            System.exit(exitCode);
         }
     }
 
-    private static void fail(String message) {
-        System.err.println("jarsigner error: " + message);
-        System.exit(1);
+    /** One command, as the command line gives it; reports to `out` and returns the exit code. */
+    public static int run(String[] args, PrintStream out) {
+        try {
+            Options options = Options.parse(args);
+            if (options.prepare) {
+                prepare(options);
+                report(options, out, "The key is ready.");
+            } else if (options.jarOnly) {
+                signJar(options);
+                report(options, out, "Signed with a JAR signature.");
+            } else {
+                sign(options);
+                report(options, out, "Signed with APK signature schemes v1, v2 and v3.");
+            }
+            return 0;
+        } catch (SignFailure e) {
+            return fail(out, e.getMessage());
+        } catch (RuntimeException e) {
+            return fail(out, "Signing failed unexpectedly: " + e);
+        }
+    }
+
+    private static void report(Options options, PrintStream out, String line) {
+        if (options.verbose) {
+            out.println(line);
+        }
+    }
+
+    private static int fail(PrintStream out, String message) {
+        out.println("jarsigner error: " + message);
+        return 1;
+    }
+
+    // The key is read once and kept by KeyStores for the signature that follows in this process.
+    private static void prepare(Options options) throws SignFailure {
+        SigningKey.load(options.keyStore, options.storePassword, options.alias, options.keyPassword);
+        WarmUp.digests();
     }
 
     private static void sign(Options options) throws SignFailure {
         File apk = new File(options.apk).getAbsoluteFile();
-        if (options.await == null) {
-            requireArchive(apk, options.apk);
-        }
+        requireArchive(apk, options.apk);
         SigningKey key = SigningKey.load(options.keyStore, options.storePassword, options.alias,
                 options.keyPassword);
-        if (options.await != null) {
-            Awaiting.warmUpAndWait(System.in);
-            requireArchive(apk, options.apk);
-        }
         if (signInPlace(apk, key, options.apk)) {
             return;
         }

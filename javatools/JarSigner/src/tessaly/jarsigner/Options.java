@@ -4,16 +4,17 @@ import java.util.ArrayList;
 import java.util.List;
 
 /**
- * The command line: {@code [-verbose] [-jar] [-await -] -keystore STORE -storepass[:env] P [-keypass[:env] P] APK ALIAS}.
- * With -await - the signer reads its key at once and then waits for one byte on its standard
- * input before it reads the archive, so that its start overlaps the work that makes the archive.
+ * The command line: {@code [-verbose] [-jar] -keystore STORE -storepass[:env] P [-keypass[:env] P] APK ALIAS},
+ * or {@code [-verbose] -prepare -keystore STORE -storepass[:env] P [-keypass[:env] P] ALIAS}.
+ * With -prepare the signer reads the key and readies its digests while the archive is still
+ * being made; a process that serves the whole build then signs with that key when asked.
  * A password is given either as a value or, with the ":env" form, as the name of an environment
  * variable that holds it, so that it never has to appear in the process list.
  */
 final class Options {
     boolean verbose;
     boolean jarOnly; // a JAR signature alone, for archives that are not APKs
-    String await;
+    boolean prepare; // reads the key and readies the digests, signs nothing; names the alias alone
     String keyStore;
     char[] storePassword;
     char[] keyPassword;
@@ -36,11 +37,8 @@ final class Options {
                 case "-jar":
                     options.jarOnly = true;
                     break;
-                case "-await":
-                    options.await = valueOf(args, ++i, arg);
-                    if (!options.await.equals("-")) {
-                        throw new SignFailure("-await takes \"-\": the go-ahead comes on standard input.");
-                    }
+                case "-prepare":
+                    options.prepare = true;
                     break;
                 case "-keystore":
                     options.keyStore = valueOf(args, ++i, arg);
@@ -63,6 +61,9 @@ final class Options {
                     }
                     positional.add(arg);
             }
+        }
+        if (options.prepare) {
+            positional.add(0, "");
         }
         if (positional.size() != 2) {
             throw new SignFailure("Expected the archive and the key alias, got "

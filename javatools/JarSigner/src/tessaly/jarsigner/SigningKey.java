@@ -1,5 +1,6 @@
 package tessaly.jarsigner;
 
+import com.zenvo.tessaly.keytool.KeyStores;
 import java.io.File;
 import java.io.IOException;
 import java.security.GeneralSecurityException;
@@ -36,7 +37,7 @@ final class SigningKey {
                 throw new SignFailure("The entry \"" + alias + "\" in \"" + storePath
                         + "\" is a certificate without a private key. Choose a key entry.");
             }
-            Key key = store.getKey(alias, keyPassword);
+            Key key = KeyStores.key(store, alias, keyPassword);
             if (!(key instanceof PrivateKey)) {
                 throw new SignFailure("The entry \"" + alias + "\" holds no private key. Choose a key entry.");
             }
@@ -57,7 +58,7 @@ final class SigningKey {
                     + "\". Check the path of the key store.");
         }
         try {
-            return KeyStore.getInstance(file, storePassword);
+            return KeyStores.open(file, storePassword);
         } catch (IOException e) {
             if (e.getCause() instanceof UnrecoverableKeyException) {
                 throw new SignFailure("The password of the key store \"" + storePath

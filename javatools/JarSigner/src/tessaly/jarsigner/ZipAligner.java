@@ -221,7 +221,9 @@ final class ZipAligner {
         }
         long done = 0;
         while (done < length) {
-            done += in.transferTo(position + done, length - done, out);
+            long step = in.transferTo(position + done, length - done, out);
+            done += step;
+            Progress.add(step);
         }
     }
 

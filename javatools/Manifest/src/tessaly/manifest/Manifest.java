@@ -51,24 +51,33 @@ public final class Manifest {
     }
 
     public static void main(String[] args) {
-        try {
-            if (args.length == 2 && args[0].equals("--describe")) {
-                Describe.print(read(Paths.get(args[1])), OUT);
-            } else {
-                patch(args);
-                OUT.println("AndroidManifest.xml and resources.arsc written.");
-            }
-        } catch (ManifestException e) {
-            fail(e.getMessage());
-        } catch (RuntimeException e) {
-            fail("The manifest could not be patched: " + e);
+        int exitCode = run(args, OUT);
+        if (exitCode != 0) {
+            System.exit(exitCode);
         }
     }
 
-    private static void fail(String message) {
+    /** One command, as the command line gives it; reports to `out` and returns the exit code. */
+    public static int run(String[] args, PrintStream out) {
+        try {
+            if (args.length == 2 && args[0].equals("--describe")) {
+                Describe.print(read(Paths.get(args[1])), out);
+            } else {
+                patch(args);
+                out.println("AndroidManifest.xml and resources.arsc written.");
+            }
+            return 0;
+        } catch (ManifestException e) {
+            return fail(out, e.getMessage());
+        } catch (RuntimeException e) {
+            return fail(out, "The manifest could not be patched: " + e);
+        }
+    }
+
+    private static int fail(PrintStream out, String message) {
         // Names and texts in a message may come from a damaged file: no raw control bytes reach the caller.
-        OUT.println("ManifestException: " + Printable.of(message));
-        System.exit(1);
+        out.println("ManifestException: " + Printable.of(message));
+        return 1;
     }
 
     private static void patch(String[] args) throws ManifestException {

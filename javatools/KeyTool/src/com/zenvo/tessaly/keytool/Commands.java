@@ -48,7 +48,7 @@ final class Commands {
 
         KeyStore store;
         if (Files.exists(path) && Files.size(path) > 0) {
-            store = StoreFile.load(path, storePassword);
+            store = StoreFile.load(path, storePassword, false);
             if (store.containsAlias(alias)) {
                 throw new Exception("Key pair not generated, alias <" + alias + "> already exists");
             }
@@ -78,7 +78,7 @@ final class Commands {
     /** One line per entry that begins with the alias and a comma; every other line has no comma. */
     static void list(Options options, PrintStream out) throws Exception {
         KeyStore store = StoreFile.load(Paths.get(Options.require(options.keystore, "-keystore")),
-                Options.require(options.storepass, "-storepass").toCharArray());
+                Options.require(options.storepass, "-storepass").toCharArray(), true);
         List<String> aliases = new ArrayList<>(Collections.list(store.aliases()));
         Collections.sort(aliases);
         out.println("Keystore type: " + store.getType());
@@ -104,7 +104,8 @@ final class Commands {
         char[] newPassword = Options.require(options.newpass, "-new").toCharArray();
         String alias = Options.require(options.alias, "-alias");
 
-        KeyStore store = StoreFile.load(path, storePassword);
+        boolean changes = !Arrays.equals(keyPassword, newPassword);
+        KeyStore store = StoreFile.load(path, storePassword, !changes);
         if (!store.containsAlias(alias)) {
             throw new Failure(Failure.Kind.NO_SUCH_ALIAS, "Alias <" + alias + "> does not exist");
         }
@@ -113,12 +114,12 @@ final class Commands {
         }
         Key key;
         try {
-            key = store.getKey(alias, keyPassword);
+            key = changes ? store.getKey(alias, keyPassword) : KeyStores.key(store, alias, keyPassword);
         } catch (UnrecoverableKeyException e) {
             throw new Failure(Failure.Kind.WRONG_KEY_PASSWORD,
                     "Cannot recover key: the key password of <" + alias + "> is wrong", e);
         }
-        if (Arrays.equals(keyPassword, newPassword)) {
+        if (!changes) {
             return;
         }
         checkNewPassword(newPassword, "new key");

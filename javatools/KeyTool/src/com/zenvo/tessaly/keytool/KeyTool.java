@@ -16,7 +16,13 @@ public final class KeyTool {
 
     public static void main(String[] args) {
         PrintStream out = openOutput();
-        int exitCode = 0;
+        int exitCode = run(args, out);
+        out.flush();
+        System.exit(exitCode);
+    }
+
+    /** One command, as the command line gives it; returns the exit code. */
+    public static int run(String[] args, PrintStream out) {
         try {
             Options options = Options.parse(args);
             switch (options.command) {
@@ -34,10 +40,9 @@ public final class KeyTool {
             String text = e instanceof Failure ? e.getMessage() : e.toString();
             out.println("KeyTool error: " + (text.contains("Exception") ? text : "java.lang.Exception: " + text));
             out.println("KeyTool failure: " + Failure.kindOf(e).word);
-            exitCode = 1;
+            return 1;
         }
-        out.flush();
-        System.exit(exitCode);
+        return 0;
     }
 
     /**

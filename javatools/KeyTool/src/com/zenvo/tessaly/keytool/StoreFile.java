@@ -18,9 +18,10 @@ final class StoreFile {
     /**
      * The platform marks a wrong password by an UnrecoverableKeyException as the cause of the
      * IOException; any other failure to read an existing file means it is no key store or a
-     * damaged one (an empty file, other data, a cut-off copy).
+     * damaged one (an empty file, other data, a cut-off copy). A store opened `forReading`
+     * may be one KeyStores remembers, which the caller must not change.
      */
-    static KeyStore load(Path path, char[] password) throws Exception {
+    static KeyStore load(Path path, char[] password, boolean forReading) throws Exception {
         if (!Files.exists(path)) {
             throw new Failure(Failure.Kind.NO_STORE_FILE, "Keystore file does not exist: " + path);
         }
@@ -31,7 +32,7 @@ final class StoreFile {
             throw new Exception("Keystore file cannot be read: " + path);
         }
         try {
-            return KeyStore.getInstance(path.toFile(), password);
+            return forReading ? KeyStores.open(path.toFile(), password) : KeyStore.getInstance(path.toFile(), password);
         } catch (KeyStoreException e) {
             throw new Failure(Failure.Kind.NOT_A_KEY_STORE,
                     path + " is not a key store of a known type such as PKCS12 or JKS: " + e.getMessage(), e);
