@@ -108,6 +108,10 @@ int Build(const TBuildRequest &request, const TConsole &console)
         });
         result = RunBuild(BuildInputOf(plan, NamedKey(plan.keystore, request.alias, passwords)), console, tools,
                           &keyCheck);
+        // A build that fails first (the signer finds the same bad key) ends the Java process the
+        // check shared with it; asked again on its own, the check says exactly what is wrong.
+        if (!result.ok && !result.cancelled && keyCheck.outcome().cancelled)
+            OpenKeyStore(plan.keystore, request.alias, passwords, console);
     } else {
         const TSigningKey key = PrepareKeyStore(request, plan, passwords, console, tools);
         console.timing(QStringLiteral("The key store is ready."));

@@ -30,7 +30,7 @@ TfrmPublish::TfrmPublish(const QStringList &pictures, QWidget *parent)
       nbPublish(Named<QStackedWidget>("nbPublish")), SelectKeystore(Named<TSelectKeystorePage>("SelectKeystore")),
       SelectKey(Named<TSelectKeyPage>("SelectKey")), NewKey(Named<TNewKeyPage>("NewKey")),
       CreateAndSign(Named<TCreateAndSignPage>("CreateAndSign")), SignResult(Named<TSignResultPage>("SignResult")),
-      lblBusy(Named<QLabel>("lblBusy")), btnBack(Named<QPushButton>("btnBack", QStringLiteral("&Back"))),
+      lblBusy(Named<QLabel>("lblBusy")), btnBack(Named<QPushButton>("btnBack", QStringLiteral("Bac&k"))),
       btnNext(Named<QPushButton>("btnNext", QStringLiteral("&Next"))),
       btnOK(Named<QPushButton>("btnOK", QStringLiteral("&Finish"))),
       btnCancel(Named<QPushButton>("btnCancel", QStringLiteral("&Cancel"))), fPictures(pictures),
