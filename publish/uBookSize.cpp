@@ -72,7 +72,7 @@ TSampled Sample(const std::vector<const TPictureFacts *> &kind, const TBookPictu
         if (stop.stop_requested())
             throw ECancelled(LangText(lang::lsBuildCancelled));
         const TPictureFacts &facts = *kind[size_t(i * n / samples + n / (2 * samples))];
-        const TBookPicture picture = MakeBookPicture(facts.path, int(i), workFolder, options);
+        const TBookPicture picture = MakeBookPicture(facts.path, int(i), workFolder, options, stop);
         sampled.bytes += picture.file.isEmpty() ? picture.bytes.size() : QFileInfo(picture.file).size();
         if (!picture.file.isEmpty())
             QFile::remove(picture.file);
