@@ -226,14 +226,37 @@ private:
 
 bool StartsAsJpeg(const QByteArray &bytes) { return bytes.startsWith("\xFF\xD8\xFF"); }
 
-std::optional<TJpegLayout> ReadJpegLayout(const QByteArray &jpeg) { return TJpegReader(jpeg).read(); }
+namespace {
 
-bool JpegCutShort(const QByteArray &jpeg)
+// A photo's layout is asked for several times on its way into a book (the cut-short check, its
+// size, the check decode, the lossless turn), and walking every code of a large photo each time
+// was most of the kept-JPEG path. The last photo read on each thread is remembered; holding its
+// bytes keeps their address from being reused, and a changed copy has another address.
+struct TLastRead {
+    bool filled = false;
+    QByteArray bytes;
+    std::optional<TJpegLayout> layout;
+    bool cutShort = false;
+};
+
+const TLastRead &Read(const QByteArray &jpeg)
 {
-    TJpegReader reader(jpeg);
-    reader.read();
-    return reader.cutShort();
+    thread_local TLastRead last;
+    if (!last.filled || last.bytes.constData() != jpeg.constData() || last.bytes.size() != jpeg.size()) {
+        TJpegReader reader(jpeg);
+        last.layout = reader.read();
+        last.cutShort = reader.cutShort();
+        last.bytes = jpeg;
+        last.filled = true;
+    }
+    return last;
 }
+
+} // namespace
+
+std::optional<TJpegLayout> ReadJpegLayout(const QByteArray &jpeg) { return Read(jpeg).layout; }
+
+bool JpegCutShort(const QByteArray &jpeg) { return Read(jpeg).cutShort; }
 
 int EstimateJpegQuality(qint64 lumaTableSum)
 {
