@@ -21,12 +21,6 @@ namespace {
 // gives at a fraction of the full decoding's time.
 const QSize ThumbnailSource(2 * ThumbnailWidth, 2 * ThumbnailHeight);
 
-bool FileStartsAsJpeg(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && StartsAsJpeg(file.read(3));
-}
-
 // A picture encoded anew keeps its source's quality, within reason.
 constexpr int LowestQuality = 50;
 constexpr int HighestQuality = 95;

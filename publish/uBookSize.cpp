@@ -3,6 +3,7 @@
 #include "AppErrors.h"
 #include "uAppBundle.h"
 #include "uBookPicture.h"
+#include "uJpegFile.h"
 #include "uLangIds.h"
 #include "uStoreLimits.h"
 #include "uWorkFolder.h"
@@ -30,15 +31,9 @@ struct TPictureFacts {
     qint64 bookPixels = 0; // after the largest side is applied
 };
 
-bool StartsAsJpeg(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(3) == QByteArray("\xFF\xD8\xFF", 3);
-}
-
 TPictureFacts FactsOf(const QString &path, int maxSide)
 {
-    TPictureFacts facts{path, StartsAsJpeg(path), QFileInfo(path).size()};
+    TPictureFacts facts{path, FileStartsAsJpeg(path), QFileInfo(path).size()};
     const QSize size = QImageReader(path).size();
     if (size.isValid()) {
         const QSize fitted = FittedSize(size, maxSide);

@@ -2,6 +2,7 @@
 
 #include "uJpegEntropy.h"
 
+#include <QFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -225,6 +226,12 @@ private:
 } // namespace
 
 bool StartsAsJpeg(const QByteArray &bytes) { return bytes.startsWith("\xFF\xD8\xFF"); }
+
+bool FileStartsAsJpeg(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && StartsAsJpeg(file.read(3));
+}
 
 namespace {
 

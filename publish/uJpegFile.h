@@ -23,6 +23,8 @@ struct TJpegLayout {
 
 // Whether the bytes start as a JPEG file does: its start marker and the next marker's lead byte.
 bool StartsAsJpeg(const QByteArray &bytes);
+// The same for a file's first bytes; false when it cannot be read.
+bool FileStartsAsJpeg(const QString &path);
 
 // Reads the markers of `jpeg`; nothing when it is no complete JPEG (not a JPEG, cut short
 // before its end marker, or holding a marker out of place). What a decoder passes over is left
