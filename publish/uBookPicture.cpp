@@ -84,7 +84,7 @@ std::optional<TKeptJpeg> KeptJpeg(const QString &source, const QByteArray &jpeg,
         std::optional<QByteArray> kept = checked.isNull() ? std::nullopt : LosslessUprightJpeg(jpeg);
         return kept ? std::optional(TKeptJpeg{*kept, checked}) : std::nullopt;
     }
-    const std::optional<TJpegLayout> layout = ReadJpegLayout(jpeg);
+    const std::optional<TJpegLayout> layout = ReadJpegForDecoding(jpeg);
     const QImage picture = Scaled(CheckedJpeg(source, jpeg, target, stop), target, stop);
     if (!layout || picture.isNull())
         return std::nullopt;

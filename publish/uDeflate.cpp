@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <zlib.h>
+
+static_assert(std::endian::native == std::endian::little, "the bit buffer is stored as it lies in memory");
 
 namespace {
 
@@ -32,6 +36,19 @@ struct TLengthTable {
     }
 };
 const TLengthTable Lengths;
+
+// Whether a run starts at any of at[0] to at[7] (a byte equal to the one before it and the two
+// after it), looked at as whole words: a zero byte in the differences of neighbours marks one.
+bool AnyRunStarts(const std::uint8_t *at)
+{
+    std::uint64_t a, b, c, d;
+    std::memcpy(&a, at - 1, 8);
+    std::memcpy(&b, at, 8);
+    std::memcpy(&c, at + 1, 8);
+    std::memcpy(&d, at + 2, 8);
+    const std::uint64_t x = (a ^ b) | (b ^ c) | (c ^ d);
+    return ((x - 0x0101010101010101) & ~x & 0x8080808080808080) != 0;
+}
 
 // Code lengths of at most `limit` bits for the symbols' counts: a Huffman code, its deepest
 // codes shortened and the rest lengthened until the lengths fit again (Kraft's sum stays 1).
@@ -116,7 +133,7 @@ std::vector<std::uint16_t> Codes(const std::vector<std::uint8_t> &lengths)
 } // namespace
 
 TRunLengthDeflater::TRunLengthDeflater(std::function<bool(const QByteArray &)> sink)
-    : fSink(std::move(sink)), fTokens(BlockTokens), fLiteralCounts(LiteralSymbols, 0), fOut(OutputPiece + 4096)
+    : fSink(std::move(sink)), fTokens(BlockTokens), fLiteralCounts(LiteralSymbols, 0), fByteCounts(4 * 256, 0), fOut(OutputPiece + 4096)
 {
     fOut[0] = 0x78; // deflate, 32 KiB window, the fastest level
     fOut[1] = 0x01;
@@ -126,25 +143,50 @@ TRunLengthDeflater::TRunLengthDeflater(std::function<bool(const QByteArray &)> s
 bool TRunLengthDeflater::add(const std::uint8_t *data, std::size_t size)
 {
     fAdler = std::uint32_t(adler32_z(fAdler, data, size));
+    // The state lives in locals while the loop runs: stores through the token and count arrays
+    // would otherwise make the compiler reload every member after each one.
+    std::uint16_t *tokens = fTokens.data();
+    std::uint32_t *counts = fLiteralCounts.data();
+    std::uint32_t *bytes = fByteCounts.data();
+    std::size_t count = fTokenCount;
+    int previous = fPrevious;
     for (std::size_t i = 0; i < size && !fFailed;) {
-        std::size_t run = 0;
-        if (data[i] == fPrevious) {
-            const std::size_t most = std::min<std::size_t>(MaxRun, size - i);
-            while (run < most && data[i + run] == fPrevious)
-                ++run;
+        // A token takes at least one byte, so the block cannot fill before `end`.
+        const std::size_t end = i + std::min(size - i, BlockTokens - count);
+        while (i < end) {
+            // Eight literals at a time while no run starts among them.
+            if (i >= 1 && i + 8 <= end && i + 10 <= size && !AnyRunStarts(data + i)) {
+                for (int k = 0; k < 8; ++k) {
+                    ++bytes[(count & 3) << 8 | data[i]];
+                    tokens[count++] = data[i++];
+                }
+                previous = data[i - 1];
+                continue;
+            }
+            const std::uint8_t byte = data[i];
+            if (byte == previous && i + MinRun <= size && data[i + 1] == byte && data[i + 2] == byte) {
+                const std::size_t most = std::min<std::size_t>(MaxRun, size - i);
+                std::size_t run = MinRun;
+                while (run < most && data[i + run] == byte)
+                    ++run;
+                tokens[count++] = std::uint16_t(256 + run);
+                ++counts[257 + Lengths.symbol[run]];
+                i += run;
+            } else {
+                ++bytes[(count & 3) << 8 | byte];
+                tokens[count++] = byte;
+                previous = byte;
+                ++i;
+            }
         }
-        if (run >= MinRun) {
-            fTokens[fTokenCount++] = std::uint16_t(256 + run);
-            ++fLiteralCounts[size_t(257 + Lengths.symbol[run])];
-            i += run;
-        } else {
-            fTokens[fTokenCount++] = data[i];
-            ++fLiteralCounts[data[i]];
-            fPrevious = data[i++];
-        }
-        if (fTokenCount == BlockTokens)
+        if (count == BlockTokens) {
+            fTokenCount = count;
             flushBlock(false);
+            count = 0;
+        }
     }
+    fTokenCount = count;
+    fPrevious = previous;
     return !fFailed;
 }
 
@@ -187,6 +229,9 @@ void TRunLengthDeflater::flushBytes(bool all)
 
 void TRunLengthDeflater::flushBlock(bool last)
 {
+    for (std::size_t b = 0; b < fByteCounts.size(); ++b)
+        fLiteralCounts[b & 255] += fByteCounts[b];
+    std::fill(fByteCounts.begin(), fByteCounts.end(), 0);
     ++fLiteralCounts[EndOfBlock];
     const std::vector<std::uint8_t> literalLengths = CodeLengths(fLiteralCounts, 15);
     // Matches are all one byte back: one distance code, one bit long.
@@ -256,10 +301,31 @@ void TRunLengthDeflater::flushBlock(bool last)
         code[size_t(256 + run)] = literalCodes[size_t(257 + symbol)] | std::uint32_t(run - LengthBase[size_t(symbol)]) << length;
         bits[size_t(256 + run)] = std::uint8_t(length + LengthExtra[size_t(symbol)] + 1); // the distance code is 0
     }
-    for (std::size_t t = 0; t < fTokenCount; ++t) {
-        put(code[fTokens[t]], bits[fTokens[t]]);
-        if (fOutSize >= OutputPiece)
-            flushBytes(false);
+    // Tokens go out a piece of the output buffer at a time, the bit buffer in locals, two tokens
+    // (at most 42 bits) between stores of the whole buffer, which need no test for being full.
+    const std::uint16_t *tokens = fTokens.data();
+    const std::size_t total = fTokenCount;
+    for (std::size_t t = 0; t < total && !fFailed;) {
+        flushBytes(false); // under 8 bits left, and room for a piece
+        std::uint8_t *out = fOut.data() + fOutSize;
+        std::uint8_t *const full = fOut.data() + OutputPiece;
+        std::uint64_t buffer = fBits;
+        int count = fBitCount;
+        for (; t < total && out < full; t += 2) {
+            const std::uint16_t a = tokens[t];
+            const bool pair = t + 1 < total;
+            const std::uint64_t second = pair ? code[tokens[t + 1]] : 0;
+            buffer |= (code[a] | second << bits[a]) << count;
+            count += bits[a] + (pair ? bits[tokens[t + 1]] : 0);
+            std::memcpy(out, &buffer, 8);
+            out += count >> 3;
+            buffer >>= count & ~7;
+            count &= 7;
+        }
+        t = std::min(t, total);
+        fBits = buffer;
+        fBitCount = count;
+        fOutSize = std::size_t(out - fOut.data());
     }
     put(literalCodes[EndOfBlock], literalLengths[EndOfBlock]);
     fTokenCount = 0;

@@ -29,6 +29,7 @@ private:
     std::vector<std::uint16_t> fTokens; // literals 0..255, or 256 + run length for a match one byte back
     std::size_t fTokenCount = 0;
     std::vector<std::uint32_t> fLiteralCounts;
+    std::vector<std::uint32_t> fByteCounts; // literals in four tables by turn, so that a repeated byte's counts do not wait on each other
     int fPrevious = -1;                 // the last byte added, for runs that cross calls
     std::uint32_t fAdler = 1;
     std::vector<std::uint8_t> fOut;     // coded bytes not yet handed to the sink

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stop_token>
 #include <jpeglib.h>
+#include <jerror.h>
 #include <turbojpeg.h>
 
 namespace {
@@ -131,10 +132,11 @@ void DecodeFailed(j_common_ptr info)
     std::longjmp(DecodingOf(info).escape, 1);
 }
 
-// A warning leaves a usable picture unless damage is looked for; trace messages never count.
+// A warning leaves a usable picture unless damage is looked for; trace messages never count, nor
+// do bytes hidden after a scan's codes, which leave every pixel as it was coded.
 void DecodeWarned(j_common_ptr info, int level)
 {
-    if (level < 0 && DecodingOf(info).stopOnWarning)
+    if (level < 0 && DecodingOf(info).stopOnWarning && info->err->msg_code != JWRN_EXTRANEOUS_DATA)
         DecodeFailed(info);
 }
 
@@ -212,7 +214,7 @@ std::optional<QByteArray> LosslessUprightJpeg(const QByteArray &jpeg)
 
 QImage DecodeJpeg(const QByteArray &jpeg, QSize atLeast, QString *damage, std::stop_token stop)
 {
-    const std::optional<TJpegLayout> layout = ReadJpegLayout(jpeg);
+    const std::optional<TJpegLayout> layout = ReadJpegForDecoding(jpeg);
     if (!layout || !layout->plain || layout->components == 4)
         return {};
     const bool turned = layout->orientation >= 5;
@@ -222,8 +224,9 @@ QImage DecodeJpeg(const QByteArray &jpeg, QSize atLeast, QString *damage, std::s
                  grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    // What reaches the decoder holds only what decoding needs, so any warning is about the coded
-    // data itself: codes no table holds, a segment ending early, restarts out of turn.
+    // What reaches the decoder holds only what decoding needs, so any warning but the one about
+    // bytes after a scan's last code is about the coded data itself: codes no table holds, a
+    // segment ending early, restarts out of turn.
     TDecoding decoding{};
     decoding.stop = &stop;
     decoding.stopOnWarning = damage != nullptr;
@@ -254,7 +257,7 @@ QByteArray EncodeJpeg(const QImage &image, int quality)
 
 QSize JpegUprightSize(const QByteArray &jpeg)
 {
-    const std::optional<TJpegLayout> layout = ReadJpegLayout(jpeg);
+    const std::optional<TJpegLayout> layout = ReadJpegForDecoding(jpeg);
     if (!layout)
         return {};
     const QSize stored(layout->width, layout->height);

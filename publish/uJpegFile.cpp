@@ -82,7 +82,7 @@ QSize BlockSize(const TJpegCoding &coding)
 
 class TJpegReader {
 public:
-    explicit TJpegReader(const QByteArray &jpeg) : fJpeg(jpeg) {}
+    TJpegReader(const QByteArray &jpeg, bool walkCodes) : fJpeg(jpeg), fWalkCodes(walkCodes) {}
 
     std::optional<TJpegLayout> read()
     {
@@ -183,7 +183,7 @@ private:
     // first.
     qsizetype scan(qsizetype from, const QByteArray &sos)
     {
-        if (fSequentialHuffman) {
+        if (fSequentialHuffman && fWalkCodes) {
             if (std::optional<TWalkedScan> walked = WalkSequentialScan(fJpeg, from, sos, fCoding)) {
                 fLayout.stripped += walked->data;
                 return walked->next;
@@ -215,6 +215,7 @@ private:
     }
 
     const QByteArray &fJpeg;
+    const bool fWalkCodes;
     TJpegLayout fLayout;
     TJpegCoding fCoding;
     bool fSequentialHuffman = false;
@@ -238,32 +239,38 @@ namespace {
 // A photo's layout is asked for several times on its way into a book (the cut-short check, its
 // size, the check decode, the lossless turn), and walking every code of a large photo each time
 // was most of the kept-JPEG path. The last photo read on each thread is remembered; holding its
-// bytes keeps their address from being reused, and a changed copy has another address.
+// bytes keeps their address from being reused, and a changed copy has another address. A walked
+// read serves both kinds of question.
 struct TLastRead {
     bool filled = false;
+    bool walked = false;
     QByteArray bytes;
     std::optional<TJpegLayout> layout;
     bool cutShort = false;
 };
 
-const TLastRead &Read(const QByteArray &jpeg)
+const TLastRead &Read(const QByteArray &jpeg, bool walkCodes)
 {
     thread_local TLastRead last;
-    if (!last.filled || last.bytes.constData() != jpeg.constData() || last.bytes.size() != jpeg.size()) {
-        TJpegReader reader(jpeg);
+    if (!last.filled || (walkCodes && !last.walked) || last.bytes.constData() != jpeg.constData() ||
+        last.bytes.size() != jpeg.size()) {
+        TJpegReader reader(jpeg, walkCodes);
         last.layout = reader.read();
         last.cutShort = reader.cutShort();
         last.bytes = jpeg;
         last.filled = true;
+        last.walked = walkCodes;
     }
     return last;
 }
 
 } // namespace
 
-std::optional<TJpegLayout> ReadJpegLayout(const QByteArray &jpeg) { return Read(jpeg).layout; }
+std::optional<TJpegLayout> ReadJpegLayout(const QByteArray &jpeg) { return Read(jpeg, true).layout; }
 
-bool JpegCutShort(const QByteArray &jpeg) { return Read(jpeg).cutShort; }
+std::optional<TJpegLayout> ReadJpegForDecoding(const QByteArray &jpeg) { return Read(jpeg, false).layout; }
+
+bool JpegCutShort(const QByteArray &jpeg) { return Read(jpeg, false).cutShort; }
 
 int EstimateJpegQuality(qint64 lumaTableSum)
 {

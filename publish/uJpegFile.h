@@ -31,6 +31,9 @@ bool FileStartsAsJpeg(const QString &path);
 // out of `stripped`: restart and TEM markers outside a scan, an Adobe segment's bytes after its
 // fields, and anything between a sequential scan's last code and the marker after it.
 std::optional<TJpegLayout> ReadJpegLayout(const QByteArray &jpeg);
+// The same without walking the codes of the scans, for a decoder, which passes over whatever a
+// scan holds after its last code: `stripped` keeps those bytes.
+std::optional<TJpegLayout> ReadJpegForDecoding(const QByteArray &jpeg);
 
 // Whether the file ends before its picture does: a copy or download cut short, which a decoder
 // would fill with grey without a word.

@@ -106,6 +106,17 @@ TEST(RunLengthDeflate, PiecesAndRunsAcrossThemMakeOneStream)
 
     TRunLengthDeflater refused([](const QByteArray &) { return false; });
     EXPECT_FALSE(refused.finish());
+
+    // A sink that refuses a piece in the middle of a block ends the encoding there.
+    int offered = 0;
+    TRunLengthDeflater refusedLater([&](const QByteArray &) { return ++offered < 2; });
+    const QByteArray noise = Noise(4 << 20, 256);
+    bool added = true;
+    for (qsizetype at = 0; added && at < noise.size(); at += 1 << 20)
+        added = refusedLater.add(reinterpret_cast<const std::uint8_t *>(noise.constData()) + at, std::size_t(1) << 20);
+    EXPECT_FALSE(added);
+    EXPECT_FALSE(refusedLater.finish());
+    EXPECT_EQ(offered, 2);
 }
 
 TEST(RunLengthDeflate, CompressesAsZlibsRunLengthStrategyDoes)
