@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <zlib.h>
@@ -14,45 +15,51 @@ namespace {
 
 constexpr qsizetype IdatChunkSize = 1 << 20;
 
-quint8 Paeth(int a, int b, int c)
+// The arithmetic is in 16 bits, which the vectoriser packs eight or sixteen to a register.
+inline std::int16_t Paeth(std::int16_t a, std::int16_t b, std::int16_t c)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return quint8(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+    const std::int16_t pa = std::int16_t(std::abs(b - c)), pb = std::int16_t(std::abs(a - c)),
+                       pc = std::int16_t(std::abs(a + b - 2 * c));
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// Filters one row with filter `Type` into `out`; returns the sum of the bytes taken as signed
-// values, the usual measure of how well the row will compress. One instance per filter keeps
-// the inner loop free of branches.
 template <int Type>
-inline quint8 Predict(int a, int b, int c)
+inline std::int16_t Predict(std::int16_t a, std::int16_t b, std::int16_t c)
 {
     if constexpr (Type == 1)
-        return quint8(a);
+        return a;
     else if constexpr (Type == 2)
-        return quint8(b);
+        return b;
     else if constexpr (Type == 3)
-        return quint8((a + b) / 2);
+        return std::int16_t((a + b) >> 1);
     else if constexpr (Type == 4)
         return Paeth(a, b, c);
     else
         return 0;
 }
 
+// Filters one row with filter `Type` into `out`; returns the sum of the bytes taken as signed
+// values, the usual measure of how well the row will compress. One instance per filter keeps
+// the inner loop free of branches.
 template <int Type>
 quint64 FilterRow(const quint8 *row, const quint8 *above, qsizetype length, int bpp, quint8 *out)
 {
-    quint64 cost = 0;
-    const auto put = [&](qsizetype i, int a, int c) {
+    const auto put = [&](qsizetype i, std::int16_t a, std::int16_t c) {
         const quint8 value = quint8(row[i] - Predict<Type>(a, above[i], c));
         out[i] = value;
-        cost += quint64(std::abs(int(qint8(value))));
+        return std::uint32_t(std::abs(std::int16_t(qint8(value))));
     };
+    quint64 cost = 0;
     // The first pixel has no left neighbour; the rest of the loop needs no test for it.
     for (qsizetype i = 0; i < std::min<qsizetype>(bpp, length); ++i)
-        put(i, 0, 0);
-    for (qsizetype i = bpp; i < length; ++i)
-        put(i, row[i - bpp], above[i - bpp]);
+        cost += put(i, 0, 0);
+    // 32-bit sums over pieces that cannot overflow them vectorise better than one 64-bit sum.
+    for (qsizetype from = bpp; from < length; from += qsizetype(1) << 24) {
+        std::uint32_t piece = 0;
+        for (qsizetype i = from; i < std::min(length, from + (qsizetype(1) << 24)); ++i)
+            piece += put(i, row[i - bpp], above[i - bpp]);
+        cost += piece;
+    }
     return cost;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <numbers>
 #include <vector>
@@ -91,6 +92,53 @@ void HorizontalRow(const QRgb *line, size_t sourceWidth, const TContributions &c
 // Filters with negative lobes overshoot a little; the value is clamped, then rounded.
 quint8 ToByte(float value) { return quint8(std::clamp(value, 0.0f, 255.0f) + 0.5f); }
 
+// The pixels as 32-bit words whose channels may be averaged: opaque RGB, or premultiplied.
+QImage Premultiplied(const QImage &source)
+{
+    const bool usable = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32_Premultiplied;
+    return usable ? source : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The largest block whose sums of 8-bit channels fit 32 bits.
+constexpr int MaxBoxFactor = 4096;
+
+// The picture averaged over blocks of factor x factor pixels, those at the right and bottom
+// edges over the pixels they hold.
+QImage BoxShrunk(const QImage &premultiplied, int factor, const std::stop_token &stop)
+{
+    const int sourceWidth = premultiplied.width(), sourceHeight = premultiplied.height();
+    const int width = (sourceWidth + factor - 1) / factor, height = (sourceHeight + factor - 1) / factor;
+    QImage result(width, height, premultiplied.format());
+    if (result.isNull())
+        return {};
+    std::vector<std::uint32_t> sums(size_t(width) * 4); // 255 x factor x factor fits
+    for (int y = 0; y < height; ++y) {
+        if (stop.stop_requested())
+            return {};
+        std::fill(sums.begin(), sums.end(), 0);
+        const int top = y * factor, rows = std::min(factor, sourceHeight - top);
+        for (int r = 0; r < rows; ++r) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(top + r));
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t *sum = sums.data() + size_t(x) * 4;
+                for (int from = x * factor, to = std::min(from + factor, sourceWidth); from < to; ++from) {
+                    sum[0] += qRed(line[from]);
+                    sum[1] += qGreen(line[from]);
+                    sum[2] += qBlue(line[from]);
+                    sum[3] += qAlpha(line[from]);
+                }
+            }
+        }
+        QRgb *line = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t count = std::uint32_t(rows) * std::uint32_t(std::min(factor, sourceWidth - x * factor));
+            const auto mean = [&](int channel) { return int((sums[size_t(x) * 4 + size_t(channel)] + count / 2) / count); };
+            line[x] = qRgba(mean(0), mean(1), mean(2), mean(3));
+        }
+    }
+    return result;
+}
+
 // Each output row adds up the source rows under its taps, resampled across as they are first
 // needed and dropped once no later row needs them: only a window of rows is ever held as floats,
 // never the picture.
@@ -98,8 +146,7 @@ QImage Resample(const QImage &source, int width, int height, TKernel kernel, con
 {
     if (source.isNull() || width <= 0 || height <= 0)
         return {};
-    const bool usable = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32_Premultiplied;
-    const QImage premultiplied = usable ? source : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage premultiplied = Premultiplied(source);
     const TContributions across = Contributions(source.width(), width, kernel);
     const TContributions down = Contributions(source.height(), height, kernel);
     const size_t rowFloats = size_t(width) * 4;
@@ -141,7 +188,19 @@ QImage Resample(const QImage &source, int width, int height, TKernel kernel, con
 
 QImage ResampleHermite(const QImage &source, int width, int height, std::stop_token stop)
 {
-    return Resample(source, width, height, {Hermite, 1.0}, stop);
+    // Shrinking far, each tap of the widened filter covers many pixels; averaging whole blocks
+    // first, down to no less than twice the size, gives the same picture for a small part of
+    // the work.
+    const int factor = width > 0 && height > 0
+                           ? std::min({source.width() / (2 * width), source.height() / (2 * height), MaxBoxFactor})
+                           : 0;
+    if (source.isNull() || factor < 2)
+        return Resample(source, width, height, {Hermite, 1.0}, stop);
+    const QImage shrunk = BoxShrunk(Premultiplied(source), factor, stop);
+    if (shrunk.isNull())
+        return {};
+    const QImage result = Resample(shrunk, width, height, {Hermite, 1.0}, stop);
+    return source.hasAlphaChannel() || result.isNull() ? result : result.convertToFormat(QImage::Format_RGB32);
 }
 
 QImage ResampleLanczos(const QImage &source, int width, int height, std::stop_token stop)

@@ -1,5 +1,6 @@
 #include "uResample.h"
 
+#include <QColor>
 #include <gtest/gtest.h>
 
 TEST(Resample, GivesTheExactSizeAndKeepsFlatColoursFlat)
@@ -32,4 +33,26 @@ TEST(Resample, AveragesWhenShrinkingAndKeepsTransparency)
     EXPECT_TRUE(stillClear.hasAlphaChannel());
     EXPECT_EQ(qAlpha(stillClear.pixel(2, 2)), 0);
     EXPECT_TRUE(ResampleHermite(QImage(), 4, 4).isNull());
+}
+
+TEST(Resample, ShrinkingFarAveragesEveryPartOfThePictureAlike)
+{
+    // Sides that no block size divides, so the blocks at the right and bottom edges hold fewer
+    // pixels; a smooth ramp in each direction shows any block weighed wrongly.
+    QImage ramp(1003, 797, QImage::Format_ARGB32);
+    for (int y = 0; y < ramp.height(); ++y)
+        for (int x = 0; x < ramp.width(); ++x)
+            ramp.setPixel(x, y, qRgba(x * 255 / 1002, y * 255 / 796, 90, 200));
+    const QImage small = ResampleHermite(ramp, 40, 50);
+    ASSERT_EQ(small.size(), QSize(40, 50));
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const QColor pixel = small.pixelColor(x, y);
+            const double red = (x + 0.5) * 1003 / 40 * 255 / 1002, green = (y + 0.5) * 797 / 50 * 255 / 796;
+            // Near the edges the filter leans inwards, as it does at any scale.
+            ASSERT_NEAR(pixel.red(), red, x == 0 || x == 39 ? 5 : 2) << x << "," << y;
+            ASSERT_NEAR(pixel.green(), green, y == 0 || y == 49 ? 5 : 2) << x << "," << y;
+            ASSERT_NEAR(pixel.blue(), 90, 1);
+            ASSERT_NEAR(pixel.alpha(), 200, 1);
+        }
 }
