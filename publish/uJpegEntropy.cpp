@@ -2,15 +2,18 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-constexpr int FastBits = 9;
+constexpr int FastBits = 11;
 
-// A Huffman table in canonical form, with the codes of up to FastBits bits in a lookup.
+// A Huffman table in canonical form, with the codes of up to FastBits bits in a lookup, and
+// another for the codes that fit there together with the extra bits their value announces:
+// the low four bits of an AC value, a DC value whole.
 class THuffman {
 public:
-    bool Build(const QByteArray &table)
+    bool Build(const QByteArray &table, bool ac)
     {
         if (table.size() < 16)
             return false;
@@ -26,8 +29,13 @@ public:
             fLastCode[length] = count ? code + count - 1 : -1;
             for (int i = 0; length <= FastBits && i < count; ++i) {
                 const int shift = FastBits - length;
-                for (int fill = 0; fill < 1 << shift; ++fill)
-                    fFast[((code + i) << shift) | fill] = quint16(length << 8 | quint8(fValues[index + i]));
+                const quint8 value = quint8(fValues[index + i]);
+                const int whole = length + (ac ? value & 15 : value);
+                for (int fill = 0; fill < 1 << shift; ++fill) {
+                    fFast[((code + i) << shift) | fill] = quint16(length << 8 | value);
+                    if (whole <= FastBits)
+                        fWhole[((code + i) << shift) | fill] = quint16(whole << 8 | value);
+                }
             }
             code = (code + count) << 1;
             index += count;
@@ -35,17 +43,23 @@ public:
         return true;
     }
 
-    // The value of the code in the `available` bits at the top of `bits`, and its length; a
-    // length of 0 when no code of this table is there.
-    std::pair<int, int> Decode(quint64 bits, int available) const
+    // The value of the code at the top of the 16 bits `bits` and the length of the code with
+    // its extra bits, when both are in the first FastBits; a length of 0 otherwise.
+    std::pair<int, int> DecodeWhole(quint32 bits) const
     {
-        if (available >= FastBits) {
-            const quint16 fast = fFast[(bits >> (available - FastBits)) & ((1 << FastBits) - 1)];
-            if (fast != 0)
-                return {fast & 0xFF, fast >> 8};
-        }
-        for (int length = 1; length <= std::min(available, 16); ++length) {
-            const int code = int((bits >> (available - length)) & ((1u << length) - 1));
+        const quint16 whole = fWhole[bits >> (16 - FastBits)];
+        return {whole & 0xFF, whole >> 8};
+    }
+
+    // The value of the code at the top of the 16 bits `bits`, and its length; a length of 0
+    // when no code of this table is there.
+    std::pair<int, int> Decode(quint32 bits) const
+    {
+        const quint16 fast = fFast[bits >> (16 - FastBits)];
+        if (fast != 0)
+            return {fast & 0xFF, fast >> 8};
+        for (int length = FastBits + 1; length <= 16; ++length) {
+            const int code = int(bits >> (16 - length));
             if (code <= fLastCode[length])
                 return {quint8(fValues[fFirstIndex[length] + code - fFirstCode[length]]), length};
         }
@@ -55,100 +69,122 @@ public:
 private:
     QByteArray fValues;
     std::array<quint16, 1 << FastBits> fFast{};
+    std::array<quint16, 1 << FastBits> fWhole{};
     std::array<int, 17> fFirstCode{};
     std::array<int, 17> fFirstIndex{};
     std::array<int, 17> fLastCode{};
 };
 
 // The bits of one entropy-coded segment, its stuffed zeros taken out; it stops at a marker.
+// The next bits wait at the top of a 64-bit buffer, topped up a byte at a time whenever fewer
+// than the longest code and its extra bits (32) are left.
 class TBitReader {
 public:
-    TBitReader(const QByteArray &jpeg, qsizetype from)
-        : fData(reinterpret_cast<const uchar *>(jpeg.constData())), fSize(jpeg.size()), fPos(from), fStart(from)
+    // `stuffed` is kept outside, so that the reader itself never escapes and its buffer can
+    // stay in registers.
+    TBitReader(const QByteArray &jpeg, qsizetype from, std::vector<qint64> &stuffed)
+        : fData(reinterpret_cast<const uchar *>(jpeg.constData())), fSize(jpeg.size()), fPos(from), fStart(from),
+          fStuffed(&stuffed)
     {
+        stuffed.clear();
     }
 
-    // Buffers up to `wanted` bits (at most 32) as far as the segment goes.
-    void Fill(int wanted)
+    // Takes a code of `table` and the extra bits its value announces (its bits under `Mask`);
+    // returns the value, or -1 when no code is there or the segment ends first.
+    template <int Mask>
+    int Coded(const THuffman &table)
     {
-        while (fCount < wanted && fPos < fSize) {
-            const uchar byte = fData[fPos];
-            if (byte == 0xFF) {
-                if (fPos + 1 >= fSize || fData[fPos + 1] != 0)
-                    return;
-                fPos += 2;
-            } else {
-                ++fPos;
-            }
-            fBits = fBits << 8 | byte;
-            fCount += 8;
-            fByteEnds[fBytes++ & 15] = fPos;
-        }
-    }
-
-    int Symbol(const THuffman &table)
-    {
-        Fill(16);
-        const auto [value, length] = table.Decode(fBits, fCount);
-        if (length == 0)
+        if (fCount < 32)
+            Fill();
+        const quint32 top = quint32(fBits >> 48);
+        if (const auto [value, whole] = table.DecodeWhole(top); whole > 0)
+            return Take(whole) ? value : -1;
+        const auto [value, length] = table.Decode(top);
+        const int extra = value & Mask;
+        if (length == 0 || extra > 16 || !Take(length))
             return -1;
-        Take(length);
-        return value;
-    }
-
-    bool Skip(int count)
-    {
-        Fill(count);
-        if (count > fCount)
-            return false;
-        Take(count);
-        return true;
+        if (fCount < extra)
+            Fill();
+        return Take(extra) ? value : -1;
     }
 
     // Where the last byte that held a bit of a code ends.
     qsizetype SegmentEnd() const
     {
-        const qint64 touched = (fTaken + 7) / 8;
-        return touched == 0 ? fStart : fByteEnds[(touched - 1) & 15];
+        const qint64 touched = (fBytes * 8 - fCount + 7) / 8;
+        if (touched == 0)
+            return fStart;
+        // Each stuffed zero among the bytes touched adds one to their length in the file.
+        const auto stuffed = std::lower_bound(fStuffed->begin(), fStuffed->end(), touched) - fStuffed->begin();
+        return fStart + touched + stuffed;
     }
 
 private:
-    void Take(int count)
+    [[gnu::always_inline]] void Fill()
     {
+        // Whole bytes at once while no 0xFF needs a look.
+        if (fPos + 8 <= fSize) {
+            quint64 word;
+            std::memcpy(&word, fData + fPos, 8);
+            const quint64 inverted = ~word;
+            if (((inverted - 0x0101010101010101) & ~inverted & 0x8080808080808080) == 0) {
+                const int bytes = (64 - fCount) / 8;
+                fBits |= (qFromBigEndian(word) & ~quint64(0) << (64 - 8 * bytes)) >> fCount;
+                fCount += 8 * bytes;
+                fPos += bytes;
+                fBytes += bytes;
+                return;
+            }
+        }
+        while (fCount <= 56 && fPos < fSize) {
+            const uchar byte = fData[fPos];
+            if (byte == 0xFF) {
+                if (fPos + 1 >= fSize || fData[fPos + 1] != 0)
+                    return;
+                fStuffed->push_back(fBytes);
+                fPos += 2;
+            } else {
+                ++fPos;
+            }
+            fBits |= quint64(byte) << (56 - fCount);
+            fCount += 8;
+            ++fBytes;
+        }
+    }
+
+    bool Take(int count)
+    {
+        if (count > fCount)
+            return false;
+        fBits <<= count; // at most 16
         fCount -= count;
-        fBits &= (quint64(1) << fCount) - 1;
-        fTaken += count;
+        return true;
     }
 
     const uchar *fData;
     qsizetype fSize;
     qsizetype fPos;
     qsizetype fStart;
-    quint64 fBits = 0;
+    quint64 fBits = 0;            // the next fCount bits, from the top
     int fCount = 0;
-    qint64 fTaken = 0;
-    qint64 fBytes = 0;
-    std::array<qsizetype, 16> fByteEnds{};
+    qint64 fBytes = 0;            // bytes of the segment put in the buffer, fCount bits of them not yet taken
+    std::vector<qint64> *fStuffed; // which of them (counted from 0) had a stuffed zero after them
 };
 
-bool WalkBlock(TBitReader &bits, const THuffman &dc, const THuffman &ac)
+inline bool WalkBlock(TBitReader &bits, const THuffman &dc, const THuffman &ac)
 {
-    const int size = bits.Symbol(dc);
-    if (size < 0 || size > 16 || !bits.Skip(size))
+    if (bits.Coded<0xFF>(dc) < 0)
         return false;
     for (int k = 1; k < 64;) {
-        const int runSize = bits.Symbol(ac);
+        const int runSize = bits.Coded<0x0F>(ac);
         if (runSize < 0)
             return false;
-        const int run = runSize >> 4, bitCount = runSize & 15;
-        if (bitCount == 0) {
-            if (run != 15)
+        if ((runSize & 15) == 0) {
+            if (runSize != 0xF0)
                 return true; // end of block
             k += 16;
         } else {
-            if (!bits.Skip(bitCount))
-                return false;
-            k += run + 1;
+            k += (runSize >> 4) + 1;
         }
     }
     return true;
@@ -231,8 +267,8 @@ std::optional<TWalkedScan> WalkSequentialScan(const QByteArray &jpeg, qsizetype 
         const int id = quint8(sos[1 + 2 * i]), dc = quint8(sos[2 + 2 * i]) >> 4, ac = 4 + (quint8(sos[2 + 2 * i]) & 15);
         const auto component = std::find_if(coding.components.begin(), coding.components.end(),
                                             [id](const TJpegComponent &c) { return c.id == id; });
-        if (component == coding.components.end() || dc > 3 || ac > 7 || !tables[dc].Build(coding.tables[dc]) ||
-            !tables[ac].Build(coding.tables[ac]))
+        if (component == coding.components.end() || dc > 3 || ac > 7 || !tables[dc].Build(coding.tables[dc], false) ||
+            !tables[ac].Build(coding.tables[ac], true))
             return std::nullopt;
         single = &*component;
         // A scan of one component codes its blocks one at a time; an interleaved one h x v of each.
@@ -247,7 +283,8 @@ std::optional<TWalkedScan> WalkSequentialScan(const QByteArray &jpeg, qsizetype 
     TWalkedScan walked{{}, 0};
     walked.data.reserve(jpeg.size() - from);
     qsizetype start = from;
-    TBitReader bits(jpeg, start);
+    std::vector<qint64> stuffed;
+    TBitReader bits(jpeg, start, stuffed);
     for (qint64 m = 0; m < mcus; ++m) {
         if (coding.restartInterval > 0 && m > 0 && m % coding.restartInterval == 0) {
             const qsizetype end = bits.SegmentEnd();
@@ -258,7 +295,7 @@ std::optional<TWalkedScan> WalkSequentialScan(const QByteArray &jpeg, qsizetype 
                 return std::nullopt;
             walked.data.append(jpeg.constData() + marker, 2);
             start = marker + 2;
-            bits = TBitReader(jpeg, start);
+            bits = TBitReader(jpeg, start, stuffed);
         }
         for (const TScanBlock &block : mcu)
             if (!WalkBlock(bits, *block.dc, *block.ac))
