@@ -89,9 +89,11 @@ TToolSession::TToolSession(QHash<QString, QString> environment) : fEnvironment(s
     const QString tools = GetToolsFolder();
     fArchive = PrepareClassArchive(JavaCommand.program, tools, ProgramCacheFolder());
     // Logging goes to the log channel: the answer channel carries answers alone. The whole
-    // build runs here, signing included, so the optimising compiler stays on.
+    // build runs here, signing included, so the optimising compiler stays on. A small first
+    // heap: the signer's read buffers are garbage at once, and a heap sized from the machine's
+    // memory lets them pile up to a hundred megabytes and more before its first collection.
     TCommand command{JavaCommand.program,
-                     QStringList{QStringLiteral("-XX:+UseSerialGC"), QStringLiteral("-XX:-UsePerfData"),
+                     QStringList{QStringLiteral("-XX:+UseSerialGC"), QStringLiteral("-XX:-UsePerfData"), QStringLiteral("-Xms32m"),
                                  QStringLiteral("-Xlog:disable"), QStringLiteral("-Xlog:all=warning:stderr")} +
                          fArchive.runtimeArguments + JavaToolArguments + QStringList{tools + QStringLiteral("BuildTools.jar")},
                      fEnvironment};
