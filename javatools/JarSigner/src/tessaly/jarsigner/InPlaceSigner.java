@@ -17,6 +17,12 @@ import java.nio.file.StandardOpenOption;
 import java.security.GeneralSecurityException;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.concurrent.Callable;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
+import java.util.concurrent.atomic.AtomicInteger;
 import java.util.zip.CRC32;
 import java.util.zip.DataFormatException;
 import java.util.zip.Deflater;
@@ -134,12 +140,18 @@ final class InPlaceSigner {
 
     private void sign(ApkSignerEngine engine) throws IOException, ApkFormatException, GeneralSecurityException {
         try {
+            List<Entry> inspected = new ArrayList<>();
+            List<ApkSignerEngine.InspectJarEntryRequest> requests = new ArrayList<>();
             for (Entry entry : entries) {
                 ApkSignerEngine.InspectJarEntryRequest request = engine.outputJarEntry(entry.name);
                 if (request != null) {
-                    feed(entry, request.getDataSink());
-                    request.done();
+                    inspected.add(entry);
+                    requests.add(request);
                 }
+            }
+            feedAll(inspected, requests);
+            for (ApkSignerEngine.InspectJarEntryRequest request : requests) {
+                request.done();
             }
             ByteArrayOutputStream records = new ByteArrayOutputStream();
             long position = centralOffset;
@@ -180,6 +192,66 @@ final class InPlaceSigner {
         } catch (IOException | ApkFormatException | GeneralSecurityException | RuntimeException e) {
             restore();
             throw e;
+        }
+    }
+
+    /**
+     * Feeds each entry to its request's sink, on as many threads as there are processors: each
+     * sink digests its own entry, so they need not wait for each other. The largest go first,
+     * so that no thread is left with a large one at the end.
+     */
+    private void feedAll(List<Entry> inspected, List<ApkSignerEngine.InspectJarEntryRequest> requests)
+            throws IOException {
+        List<Integer> order = new ArrayList<>();
+        for (int i = 0; i < inspected.size(); i++) {
+            order.add(i);
+        }
+        order.sort((a, b) -> Long.compare(inspected.get(b).compressedSize, inspected.get(a).compressedSize));
+        AtomicInteger next = new AtomicInteger();
+        Callable<Void> worker = () -> {
+            for (int at; (at = next.getAndIncrement()) < order.size(); ) {
+                int i = order.get(at);
+                feed(inspected.get(i), requests.get(i).getDataSink());
+            }
+            return null;
+        };
+        int threads = Math.min(Runtime.getRuntime().availableProcessors(), inspected.size());
+        if (threads <= 1) {
+            call(worker);
+            return;
+        }
+        ExecutorService pool = Executors.newFixedThreadPool(threads);
+        try {
+            List<Future<Void>> running = new ArrayList<>();
+            for (int t = 0; t < threads; t++) {
+                running.add(pool.submit(worker));
+            }
+            for (Future<Void> future : running) {
+                future.get();
+            }
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            throw new IOException("signing was interrupted", e);
+        } catch (ExecutionException e) {
+            if (e.getCause() instanceof IOException) {
+                throw (IOException) e.getCause();
+            }
+            if (e.getCause() instanceof RuntimeException) {
+                throw (RuntimeException) e.getCause();
+            }
+            throw new IOException(e.getCause());
+        } finally {
+            pool.shutdownNow();
+        }
+    }
+
+    private static void call(Callable<Void> worker) throws IOException {
+        try {
+            worker.call();
+        } catch (IOException | RuntimeException e) {
+            throw e;
+        } catch (Exception e) {
+            throw new IOException(e);
         }
     }
 
