@@ -82,20 +82,35 @@ std::vector<char *> Pointers(std::vector<QByteArray> &texts)
     return pointers;
 }
 
+// The whole build runs in this process, signing included, so the optimising compiler stays on.
+QStringList SessionRuntimeArguments()
+{
+    return {
+        QStringLiteral("-XX:+UseSerialGC"),
+        QStringLiteral("-XX:-UsePerfData"),
+        // A small first heap: the signer's read buffers are garbage at once, and a heap sized
+        // from the machine's memory lets them pile up to a hundred megabytes and more first.
+        QStringLiteral("-Xms32m"),
+        // Optimising the key store's password derivation as a whole takes longer than the
+        // derivation does with only the hashing it calls optimised. "quiet" keeps the runtime
+        // from announcing the command on the answer channel.
+        QStringLiteral("-XX:CompileCommand=quiet"),
+        QStringLiteral("-XX:CompileCommand=exclude,com.sun.crypto.provider.PBKDF2KeyImpl::deriveKey"),
+        // Logging goes to the log channel: the answer channel carries answers alone.
+        QStringLiteral("-Xlog:disable"),
+        QStringLiteral("-Xlog:all=warning:stderr"),
+    };
+}
+
 } // namespace
 
 TToolSession::TToolSession(QHash<QString, QString> environment) : fEnvironment(std::move(environment))
 {
     const QString tools = GetToolsFolder();
     fArchive = PrepareClassArchive(JavaCommand.program, tools, ProgramCacheFolder());
-    // Logging goes to the log channel: the answer channel carries answers alone. The whole
-    // build runs here, signing included, so the optimising compiler stays on. A small first
-    // heap: the signer's read buffers are garbage at once, and a heap sized from the machine's
-    // memory lets them pile up to a hundred megabytes and more before its first collection.
     TCommand command{JavaCommand.program,
-                     QStringList{QStringLiteral("-XX:+UseSerialGC"), QStringLiteral("-XX:-UsePerfData"), QStringLiteral("-Xms32m"),
-                                 QStringLiteral("-Xlog:disable"), QStringLiteral("-Xlog:all=warning:stderr")} +
-                         fArchive.runtimeArguments + JavaToolArguments + QStringList{tools + QStringLiteral("BuildTools.jar")},
+                     SessionRuntimeArguments() + fArchive.runtimeArguments + JavaToolArguments +
+                         QStringList{tools + QStringLiteral("BuildTools.jar")},
                      fEnvironment};
     // Java decodes its arguments and file names in the locale's encoding; we pass UTF-8.
     command.environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
