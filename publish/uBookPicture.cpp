@@ -80,7 +80,10 @@ std::optional<TKeptJpeg> KeptJpeg(const QString &source, const QByteArray &jpeg,
     const QSize size = JpegUprightSize(jpeg);
     const QSize target = FittedSize(size, maxSide);
     if (target == size) {
-        const QImage checked = CheckedJpeg(source, jpeg, ThumbnailSource, stop);
+        // Walking the codes finds what a decoder would, and gives the thumbnail's source.
+        const QImage eighth = JpegEighth(jpeg);
+        const bool served = eighth.width() >= ThumbnailSource.width() && eighth.height() >= ThumbnailSource.height();
+        const QImage checked = served ? eighth : CheckedJpeg(source, jpeg, ThumbnailSource, stop);
         std::optional<QByteArray> kept = checked.isNull() ? std::nullopt : LosslessUprightJpeg(jpeg);
         return kept ? std::optional(TKeptJpeg{*kept, checked}) : std::nullopt;
     }

@@ -238,6 +238,12 @@ QImage DecodeJpeg(const QByteArray &jpeg, QSize atLeast, QString *damage, std::s
     return Upright(image, layout->orientation);
 }
 
+QImage JpegEighth(const QByteArray &jpeg)
+{
+    const std::optional<TJpegLayout> layout = ReadJpegLayout(jpeg);
+    return layout && layout->plain && !layout->eighth.isNull() ? Upright(layout->eighth, layout->orientation) : QImage();
+}
+
 QByteArray EncodeJpeg(const QImage &image, int quality)
 {
     const bool grey = image.format() == QImage::Format_Grayscale8;

@@ -27,6 +27,12 @@ std::optional<QByteArray> LosslessUprightJpeg(const QByteArray &jpeg);
 // A stop request ends the decoding within a few rows; the result is then null.
 QImage DecodeJpeg(const QByteArray &jpeg, QSize atLeast = {}, QString *damage = nullptr, std::stop_token stop = {});
 
+// The photo upright at an eighth of its size, from its blocks' DC coefficients alone, without a
+// decoder: what DecodeJpeg gives at that scale, a little softer in colour. Only where every code
+// of the photo walks (which finds the damage a decoder would), in one sequential scan, grey or
+// YCbCr; null otherwise, and the caller decodes.
+QImage JpegEighth(const QByteArray &jpeg);
+
 // Encodes a picture as a baseline JPEG at `quality` with the chroma subsampling of a photo
 // (4:2:0), or as grey; Huffman tables fitted to the picture. Empty when encoding fails.
 QByteArray EncodeJpeg(const QImage &image, int quality);

@@ -108,6 +108,29 @@ public:
         return Take(extra) ? value : -1;
     }
 
+    // Takes a DC code and the bits after it; returns the difference they code, -1 for none
+    // with `failed` set when no code is there or the segment ends first.
+    int Difference(const THuffman &table, bool &failed)
+    {
+        if (fCount < 32)
+            Fill();
+        const auto [size, length] = table.Decode(quint32(fBits >> 48));
+        if (length == 0 || size > 16 || !Take(length)) {
+            failed = true;
+            return -1;
+        }
+        if (fCount < size)
+            Fill();
+        if (size == 0 || size > fCount) {
+            failed = size > 0;
+            return 0;
+        }
+        const int value = int(fBits >> (64 - size));
+        Take(size);
+        // The upper half of the values are positive, the lower half negative.
+        return value < (1 << (size - 1)) ? value - (1 << size) + 1 : value;
+    }
+
     // Where the last byte that held a bit of a code ends.
     qsizetype SegmentEnd() const
     {
@@ -171,9 +194,13 @@ private:
     std::vector<qint64> *fStuffed; // which of them (counted from 0) had a stuffed zero after them
 };
 
-inline bool WalkBlock(TBitReader &bits, const THuffman &dc, const THuffman &ac)
+// Walks one block; its DC coefficient is the previous one of its component, `dc`, plus the
+// difference coded.
+inline bool WalkBlock(TBitReader &bits, const THuffman &dcTable, const THuffman &ac, int &dc)
 {
-    if (bits.Coded<0xFF>(dc) < 0)
+    bool failed = false;
+    dc += bits.Difference(dcTable, failed);
+    if (failed)
         return false;
     for (int k = 1; k < 64;) {
         const int runSize = bits.Coded<0x0F>(ac);
@@ -206,6 +233,9 @@ int CeilDiv(qint64 a, qint64 b) { return int((a + b - 1) / b); }
 struct TScanBlock {
     const THuffman *dc;
     const THuffman *ac;
+    int component;  // in the scan
+    int x, y;       // the block's place in its MCU
+    int across, down; // the component's blocks in an MCU
 };
 
 } // namespace
@@ -241,7 +271,7 @@ bool TJpegCoding::TakeFrame(const QByteArray &payload)
         const int factors = quint8(payload[6 + 3 * i + 1]);
         if ((factors >> 4) < 1 || (factors >> 4) > 4 || (factors & 15) < 1 || (factors & 15) > 4)
             return false;
-        components.push_back({quint8(payload[6 + 3 * i]), factors >> 4, factors & 15});
+        components.push_back({quint8(payload[6 + 3 * i]), factors >> 4, factors & 15, quint8(payload[6 + 3 * i + 2]) & 3});
     }
     return true;
 }
@@ -262,6 +292,7 @@ std::optional<TWalkedScan> WalkSequentialScan(const QByteArray &jpeg, qsizetype 
     }
     std::array<THuffman, 8> tables;
     std::vector<TScanBlock> mcu;
+    TWalkedScan walked{{}, 0, {}};
     const TJpegComponent *single = nullptr;
     for (int i = 0; i < count; ++i) {
         const int id = quint8(sos[1 + 2 * i]), dc = quint8(sos[2 + 2 * i]) >> 4, ac = 4 + (quint8(sos[2 + 2 * i]) & 15);
@@ -272,15 +303,26 @@ std::optional<TWalkedScan> WalkSequentialScan(const QByteArray &jpeg, qsizetype 
             return std::nullopt;
         single = &*component;
         // A scan of one component codes its blocks one at a time; an interleaved one h x v of each.
-        for (int b = 0; b < (count == 1 ? 1 : component->h * component->v); ++b)
-            mcu.push_back({&tables[dc], &tables[ac]});
+        const int across = count == 1 ? 1 : component->h, down = count == 1 ? 1 : component->v;
+        for (int y = 0; y < down; ++y)
+            for (int x = 0; x < across; ++x)
+                mcu.push_back({&tables[dc], &tables[ac], i, x, y, across, down});
+        walked.dc.push_back({id, 0, {}});
     }
-    const qint64 mcus =
-        count == 1 ? qint64(CeilDiv(CeilDiv(qint64(coding.width) * single->h, hMax), 8)) *
-                         CeilDiv(CeilDiv(qint64(coding.height) * single->v, vMax), 8)
-                   : qint64(CeilDiv(coding.width, 8 * hMax)) * CeilDiv(coding.height, 8 * vMax);
+    // MCUs across and down: blocks of the one component, or groups of each component's blocks.
+    const int mcusAcross = count == 1 ? CeilDiv(CeilDiv(qint64(coding.width) * single->h, hMax), 8)
+                                      : CeilDiv(coding.width, 8 * hMax);
+    const int mcusDown = count == 1 ? CeilDiv(CeilDiv(qint64(coding.height) * single->v, vMax), 8)
+                                    : CeilDiv(coding.height, 8 * vMax);
+    const qint64 mcus = qint64(mcusAcross) * mcusDown;
+    for (TDcPlane &plane : walked.dc) {
+        const TJpegComponent &c = *std::find_if(coding.components.begin(), coding.components.end(),
+                                                [&](const TJpegComponent &k) { return k.id == plane.componentId; });
+        plane.stride = count == 1 ? mcusAcross : mcusAcross * c.h;
+        plane.values.resize(size_t(plane.stride) * size_t(count == 1 ? mcusDown : mcusDown * c.v));
+    }
+    std::array<int, 4> predictions{};
 
-    TWalkedScan walked{{}, 0};
     walked.data.reserve(jpeg.size() - from);
     qsizetype start = from;
     std::vector<qint64> stuffed;
@@ -296,10 +338,17 @@ std::optional<TWalkedScan> WalkSequentialScan(const QByteArray &jpeg, qsizetype 
             walked.data.append(jpeg.constData() + marker, 2);
             start = marker + 2;
             bits = TBitReader(jpeg, start, stuffed);
+            predictions.fill(0);
         }
-        for (const TScanBlock &block : mcu)
-            if (!WalkBlock(bits, *block.dc, *block.ac))
+        const int mcuX = int(m % mcusAcross), mcuY = int(m / mcusAcross);
+        for (const TScanBlock &block : mcu) {
+            int &dc = predictions[size_t(block.component)];
+            if (!WalkBlock(bits, *block.dc, *block.ac, dc))
                 return std::nullopt;
+            TDcPlane &plane = walked.dc[size_t(block.component)];
+            const size_t x = size_t(mcuX * block.across + block.x), y = size_t(mcuY * block.down + block.y);
+            plane.values[y * size_t(plane.stride) + x] = qint16(dc);
+        }
     }
     const qsizetype end = bits.SegmentEnd();
     walked.data.append(jpeg.constData() + start, end - start);

@@ -13,6 +13,7 @@ struct TJpegComponent {
     int id = 0;
     int h = 1; // sampling factors
     int v = 1;
+    int quantTable = 0;
 };
 
 // What the markers before a scan say about its coding.
@@ -29,9 +30,18 @@ struct TJpegCoding {
     bool TakeFrame(const QByteArray &payload);
 };
 
+// The DC coefficients of one component's blocks, row by row, as coded (not dequantised); the
+// rows are `stride` blocks long and cover the padding blocks a scan codes too.
+struct TDcPlane {
+    int componentId = 0;
+    int stride = 0;
+    std::vector<qint16> values;
+};
+
 struct TWalkedScan {
     QByteArray data; // the coded segments and the restart markers between them
     qsizetype next;  // where the marker after the scan starts
+    std::vector<TDcPlane> dc; // one for each of the scan's components, in the scan's order
 };
 
 // Walks the scan whose SOS payload is `sos` and whose coded data starts at `from`. Nothing when

@@ -19,6 +19,13 @@ constexpr int AdobeLength = 12;
 bool IsFrame(quint8 marker) { return marker >= 0xC0 && marker <= 0xCF && marker != DHT && marker != JPG && marker != DAC; }
 bool IsRestart(quint8 marker) { return marker >= 0xD0 && marker <= 0xD7; }
 
+// Components named R, G and B hold colours as they are, as decoders read such a frame.
+bool NamesRgb(const TJpegCoding &coding)
+{
+    return coding.components.size() == 3 && coding.components[0].id == 'R' && coding.components[1].id == 'G' &&
+           coding.components[2].id == 'B';
+}
+
 // The orientation tag (0x0112) of the first image directory of an EXIF block: "Exif\0\0", then
 // a TIFF header in either byte order.
 int ExifOrientation(const QByteArray &payload)
@@ -80,6 +87,70 @@ QSize BlockSize(const TJpegCoding &coding)
     return {8 * h, 8 * v};
 }
 
+// The dequantised DC level of a block as a decoder at an eighth of the size gives it.
+int Level(int coefficient, int quant) { return std::clamp(((coefficient * quant + 4) >> 3) + 128, 0, 255); }
+
+// The picture at an eighth of its size, one pixel per luma block from the blocks' DC
+// coefficients, the other components taken from the block that covers the pixel; grey or
+// YCbCr only. Null when a plane or a quantisation table is missing.
+QImage EighthPicture(const TJpegCoding &coding, const std::vector<TDcPlane> &planes, const std::array<int, 4> &dcQuant)
+{
+    const size_t count = coding.components.size();
+    if ((count != 1 && count != 3) || planes.size() != count)
+        return {};
+    int hMax = 1, vMax = 1;
+    for (const TJpegComponent &c : coding.components) {
+        hMax = std::max(hMax, c.h);
+        vMax = std::max(vMax, c.v);
+    }
+    std::array<const TDcPlane *, 3> plane{};
+    for (size_t i = 0; i < count; ++i) {
+        const TJpegComponent &c = coding.components[i];
+        const auto found = std::find_if(planes.begin(), planes.end(), [&](const TDcPlane &p) { return p.componentId == c.id; });
+        if (found == planes.end() || dcQuant[size_t(c.quantTable)] == 0)
+            return {};
+        plane[i] = &*found;
+    }
+    const int width = (coding.width + 7) / 8, height = (coding.height + 7) / 8;
+    QImage image(width, height, count == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const auto level = [&](size_t i, int x, int y) {
+        const TJpegComponent &c = coding.components[i];
+        const size_t at = size_t(y * c.v / vMax) * size_t(plane[i]->stride) + size_t(x * c.h / hMax);
+        return at < plane[i]->values.size() ? Level(plane[i]->values[at], dcQuant[size_t(c.quantTable)]) : 128;
+    };
+    for (int y = 0; y < height; ++y) {
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            if (count == 1) {
+                line[x] = uchar(level(0, x, y));
+                continue;
+            }
+            const double luma = level(0, x, y), cb = level(1, x, y) - 128, cr = level(2, x, y) - 128;
+            const auto channel = [](double value) { return std::clamp(int(std::lround(value)), 0, 255); };
+            reinterpret_cast<QRgb *>(line)[x] = qRgb(channel(luma + 1.402 * cr), channel(luma - 0.344136 * cb - 0.714136 * cr),
+                                                     channel(luma + 1.772 * cb));
+        }
+    }
+    return image;
+}
+
+// The DC value of each quantisation table in a DQT segment's payload; false when it is malformed.
+bool TakeDcQuant(const QByteArray &payload, std::array<int, 4> &dcQuant)
+{
+    for (qsizetype at = 0; at < payload.size();) {
+        const bool wide = (quint8(payload[at]) >> 4) != 0;
+        const int slot = quint8(payload[at]) & 15;
+        const qsizetype length = 1 + 64 * (wide ? 2 : 1);
+        if (slot > 3 || at + length > payload.size())
+            return false;
+        dcQuant[size_t(slot)] = wide ? qFromBigEndian<quint16>(payload.constData() + at + 1) : quint8(payload[at + 1]);
+        at += length;
+    }
+    return true;
+}
+
 class TJpegReader {
 public:
     TJpegReader(const QByteArray &jpeg, bool walkCodes) : fJpeg(jpeg), fWalkCodes(walkCodes) {}
@@ -108,6 +179,8 @@ public:
             }
             if (marker == EOI) {
                 fLayout.stripped.append("\xFF\xD9", 2);
+                if (fScans == 1 && !fSawAdobe && !NamesRgb(fCoding))
+                    fLayout.eighth = EighthPicture(fCoding, fDcPlanes, fDcQuant);
                 return fLayout.width > 0 && fSawScan ? std::optional(fLayout) : std::nullopt;
             }
             const int length = byte(at + 2) << 8 | byte(at + 3);
@@ -147,6 +220,7 @@ private:
             return true;
         }
         if (marker == APP14 && payload.startsWith("Adobe") && payload.size() >= AdobeLength) {
+            fSawAdobe = true;
             fLayout.stripped += segment.left(2) + QByteArray::fromHex("000E") + payload.left(AdobeLength);
             return true;
         }
@@ -163,10 +237,12 @@ private:
             fSequentialHuffman = fCoding.TakeFrame(payload) && marker <= 0xC1;
             fLayout.block = BlockSize(fCoding);
         } else if (marker == DQT) {
+            TakeDcQuant(payload, fDcQuant);
             if (fLayout.lumaTableSum == 0)
                 fLayout.lumaTableSum = FirstTableSum(payload);
         } else if (marker == SOS) {
             fSawScan = true;
+            ++fScans;
         } else if (marker == DHT) {
             fCoding.TakeHuffmanTables(payload);
         } else if (marker == DRI) {
@@ -186,6 +262,7 @@ private:
         if (fSequentialHuffman && fWalkCodes) {
             if (std::optional<TWalkedScan> walked = WalkSequentialScan(fJpeg, from, sos, fCoding)) {
                 fLayout.stripped += walked->data;
+                fDcPlanes = std::move(walked->dc);
                 return walked->next;
             }
         }
@@ -221,6 +298,10 @@ private:
     bool fSequentialHuffman = false;
     bool fSawExif = false;
     bool fSawScan = false;
+    int fScans = 0;
+    bool fSawAdobe = false;              // its colour transform is left to a decoder
+    std::array<int, 4> fDcQuant{};       // the DC value of each quantisation table; 0 when undefined
+    std::vector<TDcPlane> fDcPlanes;     // of the last scan walked
     bool fCutShort = false;
 };
 

@@ -6,6 +6,7 @@
 // whatever a camera appends after the picture).
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <optional>
 
@@ -19,6 +20,9 @@ struct TJpegLayout {
     qint64 lumaTableSum = 0; // the sum of the first quantisation table's values; 0 when absent
     QSize block{8, 8};       // the pixels of one coded block row and column (the MCU)
     QByteArray stripped;     // the picture with only what decoding needs, ending at its EOI
+    // The picture at an eighth of its size as stored (not turned), from its blocks' DC
+    // coefficients alone, when its codes were walked: grey, or YCbCr in one sequential scan.
+    QImage eighth;
 };
 
 // Whether the bytes start as a JPEG file does: its start marker and the next marker's lead byte.

@@ -6,6 +6,7 @@
 #include "PictureFixtures.h"
 #include "TestSupport.h"
 #include "uBookPicture.h"
+#include "uJpegCodec.h"
 #include "uJpegFile.h"
 #include "uLanguage.h"
 
@@ -264,4 +265,32 @@ TEST_F(JpegDamage, TheOrientationIsFoundBehindAnXmpSegment)
         SCOPED_TRACE(mode);
         EXPECT_EQ(decoded(make(jpeg, mode)).size(), QSize(32, 48));
     }
+}
+
+TEST_F(JpegDamage, TheEighthFromTheCodesIsWhatTheDecoderGivesAtThatScale)
+{
+    for (const TEncoding &encoding : Encodings) {
+        for (const int orientation : {1, 6}) {
+            SCOPED_TRACE(testing::Message() << encoding.what << ", orientation " << orientation);
+            const QByteArray jpeg = WithSegmentsAfterStart(Encode(Detailed(323, 241), encoding), Exif(orientation));
+            const QImage eighth = JpegEighth(jpeg), decoded = DecodeJpeg(jpeg, QSize(1, 1));
+            ASSERT_EQ(eighth.size(), decoded.size());
+            ASSERT_EQ(eighth.format(), decoded.format());
+            const QImage a = eighth.convertToFormat(QImage::Format_RGB32), b = decoded.convertToFormat(QImage::Format_RGB32);
+            // Brightness as the decoder gives it; colour a little softer where the colour
+            // planes have half the resolution, which the decoder scales from more than DC.
+            qint64 brightness = 0, colour = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    brightness += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+                    for (const int shift : {16, 8, 0})
+                        colour += std::abs(int(a.pixel(x, y) >> shift & 0xFF) - int(b.pixel(x, y) >> shift & 0xFF));
+                }
+            const double pixels = double(a.width()) * a.height();
+            EXPECT_LT(double(brightness) / pixels, 1.5);
+            EXPECT_LT(double(colour) / (3 * pixels), encoding.hSampling * encoding.vSampling == 4 ? 5.0 : 0.5);
+        }
+    }
+    // Progressive coding is left to the decoder.
+    EXPECT_TRUE(JpegEighth(Encode(Detailed(323, 241), Encodings[0], true)).isNull());
 }
