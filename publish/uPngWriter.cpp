@@ -159,7 +159,11 @@ bool CompressRows(const QImage &source, const TPngPalette &palette, Compressor &
     for (int top = 0; top < source.height(); top += band) {
         if (stop.stop_requested())
             return false;
-        const QImage rows = source.copy(0, top, source.width(), std::min(band, source.height() - top)).convertToFormat(format);
+        // The band is looked at where it lies, converted without a copy of its own first.
+        QImage view(source.constScanLine(top), source.width(), std::min(band, source.height() - top), source.bytesPerLine(),
+                    source.format());
+        view.setColorTable(source.colorTable());
+        const QImage rows = view.convertToFormat(format);
         if (rows.isNull())
             return false;
         for (int y = 0; y < rows.height(); ++y) {
