@@ -82,6 +82,19 @@ void FilterBest(const quint8 *row, const quint8 *above, qsizetype length, int bp
     }
 }
 
+// The red, green and blue bytes of a row of opaque 32-bit pixels.
+const quint8 *PackedRgb(const uchar *line, int width, QByteArray &out)
+{
+    const QRgb *pixels = reinterpret_cast<const QRgb *>(line);
+    quint8 *to = reinterpret_cast<quint8 *>(out.data());
+    for (int x = 0; x < width; ++x) {
+        to[3 * x] = quint8(qRed(pixels[x]));
+        to[3 * x + 1] = quint8(qGreen(pixels[x]));
+        to[3 * x + 2] = quint8(qBlue(pixels[x]));
+    }
+    return to;
+}
+
 void AppendChunk(QByteArray &png, const char *type, const char *data, qsizetype length)
 {
     char header[8];
@@ -154,20 +167,27 @@ bool CompressRows(const QImage &source, const TPngPalette &palette, Compressor &
     QByteArray filtered(stride, Qt::Uninitialized);
     QByteArray candidate(length, Qt::Uninitialized);
     QByteArray above(length, '\0'); // the row above the first
-    // A few rows at a time: big enough for fast conversion, small beside the picture.
+    // Opaque 32-bit pixels, as photos are decoded, are packed here a row at a time; other
+    // formats are converted a few rows at a time: big enough for fast conversion, small beside
+    // the picture.
+    const bool packs = palette.isEmpty() && source.format() == QImage::Format_RGB32;
+    QByteArray packed(packs ? length : 0, Qt::Uninitialized);
     const int band = int(std::clamp<qsizetype>((qsizetype(1) << 20) / std::max<qsizetype>(length, 1), 1, 256));
     for (int top = 0; top < source.height(); top += band) {
         if (stop.stop_requested())
             return false;
-        // The band is looked at where it lies, converted without a copy of its own first.
-        QImage view(source.constScanLine(top), source.width(), std::min(band, source.height() - top), source.bytesPerLine(),
-                    source.format());
-        view.setColorTable(source.colorTable());
-        const QImage rows = view.convertToFormat(format);
-        if (rows.isNull())
-            return false;
-        for (int y = 0; y < rows.height(); ++y) {
-            const quint8 *row = rows.constScanLine(y);
+        const int count = std::min(band, source.height() - top);
+        QImage rows;
+        if (!packs) {
+            // The band is looked at where it lies, converted without a copy of its own first.
+            QImage view(source.constScanLine(top), source.width(), count, source.bytesPerLine(), source.format());
+            view.setColorTable(source.colorTable());
+            rows = view.convertToFormat(format);
+            if (rows.isNull())
+                return false;
+        }
+        for (int y = 0; y < count; ++y) {
+            const quint8 *row = packs ? PackedRgb(source.constScanLine(top + y), source.width(), packed) : rows.constScanLine(y);
             if (!palette.isEmpty()) {
                 // Indexes are no quantities: differences between them mean nothing, so no filter.
                 palette.index(row, source.width(), reinterpret_cast<quint8 *>(filtered.data()) + 1);
