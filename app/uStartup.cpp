@@ -7,6 +7,7 @@
 #include "uLangIds.h"
 #include "uLanguage.h"
 #include "uMain.h"
+#include "uPictureMemory.h"
 #include "uPrompts.h"
 #include "uUserConfig.h"
 #include "uWidgetPrompts.h"
@@ -151,6 +152,7 @@ int RunTessaly(int argc, char **argv)
 {
     if (const std::optional<int> answered = AnswerInformationOption(argc, argv))
         return *answered;
+    KeepPictureBuffers();
     TApplication app(argc, argv);
     QApplication::setWindowIcon(ProgramIcon());
     // The lock comes first, so that a second copy ends before it touches settings or keychain.

@@ -4,6 +4,7 @@
 #include "uAppBundle.h"
 #include "uBundlePublish.h"
 #include "uFlipImagePublish.h"
+#include "uPictureMemory.h"
 
 namespace {
 
@@ -35,7 +36,10 @@ TBuildJob::TBuildJob(QObject *parent) : QObject(parent)
         else
             emit message(text);
     });
-    connect(&fJob, &TJobBase::finished, this, [this] { emit finished(fJob.outcome()); });
+    connect(&fJob, &TJobBase::finished, this, [this] {
+        ReleasePictureBuffers();
+        emit finished(fJob.outcome());
+    });
 }
 
 bool TBuildJob::start(TBuildInput input, std::shared_ptr<TToolSession> tools)
