@@ -7,8 +7,10 @@
 
 namespace {
 
-// The largest block the C library still serves from its own memory on a 64-bit system.
-constexpr int LargestKeptBlock = 32 << 20;
+// A 12-megapixel photo decoded takes 48 MB; C libraries that refuse so large a threshold take
+// the largest they allow on a 64-bit system.
+constexpr int LargestKeptBlock = 64 << 20;
+constexpr int LargestAllowedEverywhere = 32 << 20;
 // Free memory at the top of the heap that stays mapped: several pictures' worth.
 constexpr int KeptFreeMemory = 256 << 20;
 
@@ -17,7 +19,8 @@ constexpr int KeptFreeMemory = 256 << 20;
 void KeepPictureBuffers()
 {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, LargestKeptBlock);
+    if (mallopt(M_MMAP_THRESHOLD, LargestKeptBlock) == 0)
+        mallopt(M_MMAP_THRESHOLD, LargestAllowedEverywhere);
     mallopt(M_TRIM_THRESHOLD, KeptFreeMemory);
 #endif
 }

@@ -5,8 +5,7 @@
 // a new one for the next picture, every page of which then faults in again: a sixth of a photo's
 // time. Kept in the process for the whole build, the buffers are reused as they are.
 
-// Keeps freed picture buffers (up to the largest the C library will serve from its own memory)
-// for reuse; once, when the program starts.
+// Keeps freed picture buffers for reuse; once, when the program starts.
 void KeepPictureBuffers();
 
 // Hands back what the last build left free, so that an idle window holds no build's memory.
