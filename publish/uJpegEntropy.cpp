@@ -8,9 +8,9 @@ namespace {
 
 constexpr int FastBits = 11;
 
-// A Huffman table in canonical form, with the codes of up to FastBits bits in a lookup, and
-// another for the codes that fit there together with the extra bits their value announces:
-// the low four bits of an AC value, a DC value whole.
+// A Huffman table in canonical form, with the codes of up to FastBits bits in a lookup, and for
+// AC codes another, of those that fit there together with the extra bits their value announces
+// (its low four bits).
 class THuffman {
 public:
     bool Build(const QByteArray &table, bool ac)
@@ -30,10 +30,10 @@ public:
             for (int i = 0; length <= FastBits && i < count; ++i) {
                 const int shift = FastBits - length;
                 const quint8 value = quint8(fValues[index + i]);
-                const int whole = length + (ac ? value & 15 : value);
+                const int whole = length + (value & 15);
                 for (int fill = 0; fill < 1 << shift; ++fill) {
                     fFast[((code + i) << shift) | fill] = quint16(length << 8 | value);
-                    if (whole <= FastBits)
+                    if (ac && whole <= FastBits)
                         fWhole[((code + i) << shift) | fill] = quint16(whole << 8 | value);
                 }
             }
@@ -75,135 +75,119 @@ private:
     std::array<int, 17> fLastCode{};
 };
 
-// The bits of one entropy-coded segment, its stuffed zeros taken out; it stops at a marker.
-// The next bits wait at the top of a 64-bit buffer, topped up a byte at a time whenever fewer
-// than the longest code and its extra bits (32) are left.
-class TBitReader {
-public:
-    // `stuffed` is kept outside, so that the reader itself never escapes and its buffer can
-    // stay in registers.
-    TBitReader(const QByteArray &jpeg, qsizetype from, std::vector<qint64> &stuffed)
-        : fData(reinterpret_cast<const uchar *>(jpeg.constData())), fSize(jpeg.size()), fPos(from), fStart(from),
-          fStuffed(&stuffed)
-    {
-        stuffed.clear();
-    }
-
-    // Takes a code of `table` and the extra bits its value announces (its bits under `Mask`);
-    // returns the value, or -1 when no code is there or the segment ends first.
-    template <int Mask>
-    int Coded(const THuffman &table)
-    {
-        if (fCount < 32)
-            Fill();
-        const quint32 top = quint32(fBits >> 48);
-        if (const auto [value, whole] = table.DecodeWhole(top); whole > 0)
-            return Take(whole) ? value : -1;
-        const auto [value, length] = table.Decode(top);
-        const int extra = value & Mask;
-        if (length == 0 || extra > 16 || !Take(length))
-            return -1;
-        if (fCount < extra)
-            Fill();
-        return Take(extra) ? value : -1;
-    }
-
-    // Takes a DC code and the bits after it; returns the difference they code, -1 for none
-    // with `failed` set when no code is there or the segment ends first.
-    int Difference(const THuffman &table, bool &failed)
-    {
-        if (fCount < 32)
-            Fill();
-        const auto [size, length] = table.Decode(quint32(fBits >> 48));
-        if (length == 0 || size > 16 || !Take(length)) {
-            failed = true;
-            return -1;
-        }
-        if (fCount < size)
-            Fill();
-        if (size == 0 || size > fCount) {
-            failed = size > 0;
-            return 0;
-        }
-        const int value = int(fBits >> (64 - size));
-        Take(size);
-        // The upper half of the values are positive, the lower half negative.
-        return value < (1 << (size - 1)) ? value - (1 << size) + 1 : value;
-    }
-
-    // Where the last byte that held a bit of a code ends.
-    qsizetype SegmentEnd() const
-    {
-        const qint64 touched = (fBytes * 8 - fCount + 7) / 8;
-        if (touched == 0)
-            return fStart;
-        // Each stuffed zero among the bytes touched adds one to their length in the file.
-        const auto stuffed = std::lower_bound(fStuffed->begin(), fStuffed->end(), touched) - fStuffed->begin();
-        return fStart + touched + stuffed;
-    }
-
-private:
-    [[gnu::always_inline]] void Fill()
-    {
-        // Whole bytes at once while no 0xFF needs a look.
-        if (fPos + 8 <= fSize) {
-            quint64 word;
-            std::memcpy(&word, fData + fPos, 8);
-            const quint64 inverted = ~word;
-            if (((inverted - 0x0101010101010101) & ~inverted & 0x8080808080808080) == 0) {
-                const int bytes = (64 - fCount) / 8;
-                fBits |= (qFromBigEndian(word) & ~quint64(0) << (64 - 8 * bytes)) >> fCount;
-                fCount += 8 * bytes;
-                fPos += bytes;
-                fBytes += bytes;
-                return;
-            }
-        }
-        while (fCount <= 56 && fPos < fSize) {
-            const uchar byte = fData[fPos];
-            if (byte == 0xFF) {
-                if (fPos + 1 >= fSize || fData[fPos + 1] != 0)
-                    return;
-                fStuffed->push_back(fBytes);
-                fPos += 2;
-            } else {
-                ++fPos;
-            }
-            fBits |= quint64(byte) << (56 - fCount);
-            fCount += 8;
-            ++fBytes;
-        }
-    }
-
-    bool Take(int count)
-    {
-        if (count > fCount)
-            return false;
-        fBits <<= count; // at most 16
-        fCount -= count;
-        return true;
-    }
-
-    const uchar *fData;
-    qsizetype fSize;
-    qsizetype fPos;
-    qsizetype fStart;
-    quint64 fBits = 0;            // the next fCount bits, from the top
-    int fCount = 0;
-    qint64 fBytes = 0;            // bytes of the segment put in the buffer, fCount bits of them not yet taken
-    std::vector<qint64> *fStuffed; // which of them (counted from 0) had a stuffed zero after them
+// Where the bits of an entropy-coded segment stand: the next bits wait at the top of a 64-bit
+// buffer, topped up whenever fewer than the longest code and its extra bits (32) are left.
+struct TBits {
+    quint64 buffer = 0; // the next `count` bits, from the top
+    int count = 0;
+    qsizetype pos = 0;  // the next byte of the file
+    qint64 bytes = 0;   // bytes of the segment put in the buffer so far
 };
+
+struct TSegment {
+    const uchar *data;
+    qsizetype size;
+    std::vector<qint64> *stuffed; // which bytes (counted from 0) had a stuffed zero after them
+};
+
+// Tops the buffer up a byte at a time, taking out stuffed zeros, as far as the segment goes.
+// Given and returning the bits by value, so that the walk's own copy never has its address
+// taken and stays in registers.
+[[gnu::noinline]] TBits FillSlowly(TBits bits, const TSegment &segment)
+{
+    while (bits.count <= 56 && bits.pos < segment.size) {
+        const uchar byte = segment.data[bits.pos];
+        if (byte == 0xFF) {
+            if (bits.pos + 1 >= segment.size || segment.data[bits.pos + 1] != 0)
+                break; // a marker ends the segment
+            segment.stuffed->push_back(bits.bytes);
+            bits.pos += 2;
+        } else {
+            ++bits.pos;
+        }
+        bits.buffer |= quint64(byte) << (56 - bits.count);
+        bits.count += 8;
+        ++bits.bytes;
+    }
+    return bits;
+}
+
+// Whole bytes at once while no 0xFF needs a look.
+[[gnu::always_inline]] inline void Fill(TBits &bits, const TSegment &segment)
+{
+    if (bits.pos + 8 <= segment.size) {
+        quint64 word;
+        std::memcpy(&word, segment.data + bits.pos, 8);
+        const quint64 inverted = ~word;
+        if (((inverted - 0x0101010101010101) & ~inverted & 0x8080808080808080) == 0) {
+            const int bytes = (64 - bits.count) / 8;
+            bits.buffer |= (qFromBigEndian(word) & ~quint64(0) << (64 - 8 * bytes)) >> bits.count;
+            bits.count += 8 * bytes;
+            bits.pos += bytes;
+            bits.bytes += bytes;
+            return;
+        }
+    }
+    bits = FillSlowly(bits, segment);
+}
+
+[[gnu::always_inline]] inline bool Take(TBits &bits, int count)
+{
+    if (count > bits.count)
+        return false;
+    bits.buffer <<= count; // at most 16
+    bits.count -= count;
+    return true;
+}
+
+// Takes an AC code and the extra bits its value announces (its low four bits); returns the
+// value, or -1 when no code is there or the segment ends first.
+[[gnu::always_inline]] inline int AcCoded(TBits &bits, const TSegment &segment, const THuffman &table)
+{
+    if (bits.count < 32)
+        Fill(bits, segment);
+    const quint32 top = quint32(bits.buffer >> 48);
+    if (const auto [value, whole] = table.DecodeWhole(top); whole > 0)
+        return Take(bits, whole) ? value : -1;
+    const auto [value, length] = table.Decode(top);
+    if (length == 0 || !Take(bits, length))
+        return -1;
+    if (bits.count < (value & 15))
+        Fill(bits, segment);
+    return Take(bits, value & 15) ? value : -1;
+}
+
+// Takes a DC code and the bits after it; adds the difference they code to `dc`. False when no
+// code is there or the segment ends first.
+[[gnu::always_inline]] inline bool AddDifference(TBits &bits, const TSegment &segment, const THuffman &table, int &dc)
+{
+    if (bits.count < 32)
+        Fill(bits, segment);
+    const auto [size, length] = table.Decode(quint32(bits.buffer >> 48));
+    if (length == 0 || size > 16 || !Take(bits, length))
+        return false;
+    if (size == 0)
+        return true;
+    if (bits.count < size)
+        Fill(bits, segment);
+    if (size > bits.count)
+        return false;
+    const int value = int(bits.buffer >> (64 - size));
+    Take(bits, size);
+    // The upper half of the values are positive, the lower half negative.
+    dc += value < (1 << (size - 1)) ? value - (1 << size) + 1 : value;
+    return true;
+}
 
 // Walks one block; its DC coefficient is the previous one of its component, `dc`, plus the
 // difference coded.
-inline bool WalkBlock(TBitReader &bits, const THuffman &dcTable, const THuffman &ac, int &dc)
+[[gnu::always_inline]] inline bool WalkBlock(TBits &bits, const TSegment &segment, const THuffman &dcTable,
+                                             const THuffman &ac, int &dc)
 {
-    bool failed = false;
-    dc += bits.Difference(dcTable, failed);
-    if (failed)
+    if (!AddDifference(bits, segment, dcTable, dc))
         return false;
     for (int k = 1; k < 64;) {
-        const int runSize = bits.Coded<0x0F>(ac);
+        const int runSize = AcCoded(bits, segment, ac);
         if (runSize < 0)
             return false;
         if ((runSize & 15) == 0) {
@@ -217,6 +201,62 @@ inline bool WalkBlock(TBitReader &bits, const THuffman &dcTable, const THuffman 
     return true;
 }
 
+struct TScanBlock {
+    const THuffman *dc;
+    const THuffman *ac;
+    int component;    // in the scan
+    int x, y;         // the block's place in its MCU
+    int across, down; // the component's blocks in an MCU
+};
+
+// The bits of one entropy-coded segment, its stuffed zeros taken out; it stops at a marker.
+class TBitReader {
+public:
+    TBitReader(const QByteArray &jpeg, qsizetype from, std::vector<qint64> &stuffed)
+        : fSegment{reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size(), &stuffed}, fStart(from)
+    {
+        stuffed.clear();
+        fBits.pos = from;
+    }
+
+    // Walks the MCUs `first` to `last` (not included), handing each block's DC coefficient to
+    // `store`; false when a block does not walk.
+    template <typename Store>
+    bool Walk(qint64 first, qint64 last, const std::vector<TScanBlock> &mcu, std::array<int, 4> &predictions, Store &&store)
+    {
+        TBits bits = fBits;
+        bool walked = true;
+        for (qint64 m = first; m < last && walked; ++m) {
+            for (const TScanBlock &block : mcu) {
+                int &dc = predictions[size_t(block.component)];
+                if (!WalkBlock(bits, fSegment, *block.dc, *block.ac, dc)) {
+                    walked = false;
+                    break;
+                }
+                store(m, block, dc);
+            }
+        }
+        fBits = bits;
+        return walked;
+    }
+
+    // Where the last byte that held a bit of a code ends.
+    qsizetype SegmentEnd() const
+    {
+        const qint64 touched = (fBits.bytes * 8 - fBits.count + 7) / 8;
+        if (touched == 0)
+            return fStart;
+        // Each stuffed zero among the bytes touched adds one to their length in the file.
+        const std::vector<qint64> &stuffed = *fSegment.stuffed;
+        return fStart + touched + (std::lower_bound(stuffed.begin(), stuffed.end(), touched) - stuffed.begin());
+    }
+
+private:
+    TSegment fSegment;
+    qsizetype fStart;
+    TBits fBits;
+};
+
 // Where the next marker's 0xFF starts, fill bytes passed over; -1 when none follows.
 qsizetype NextMarker(const QByteArray &jpeg, qsizetype at)
 {
@@ -229,14 +269,6 @@ qsizetype NextMarker(const QByteArray &jpeg, qsizetype at)
 bool IsRestart(quint8 marker) { return marker >= 0xD0 && marker <= 0xD7; }
 
 int CeilDiv(qint64 a, qint64 b) { return int((a + b - 1) / b); }
-
-struct TScanBlock {
-    const THuffman *dc;
-    const THuffman *ac;
-    int component;  // in the scan
-    int x, y;       // the block's place in its MCU
-    int across, down; // the component's blocks in an MCU
-};
 
 } // namespace
 
@@ -327,12 +359,26 @@ std::optional<TWalkedScan> WalkSequentialScan(const QByteArray &jpeg, qsizetype 
     qsizetype start = from;
     std::vector<qint64> stuffed;
     TBitReader bits(jpeg, start, stuffed);
-    for (qint64 m = 0; m < mcus; ++m) {
-        if (coding.restartInterval > 0 && m > 0 && m % coding.restartInterval == 0) {
+    qint64 placed = -1;
+    size_t mcuX = 0, mcuY = 0;
+    const auto store = [&](qint64 m, const TScanBlock &block, int dc) {
+        if (m != placed) { // once an MCU, not once a block
+            placed = m;
+            mcuX = size_t(m % mcusAcross);
+            mcuY = size_t(m / mcusAcross);
+        }
+        TDcPlane &plane = walked.dc[size_t(block.component)];
+        const size_t x = mcuX * size_t(block.across) + size_t(block.x), y = mcuY * size_t(block.down) + size_t(block.y);
+        plane.values[y * size_t(plane.stride) + x] = qint16(dc);
+    };
+    // One segment at a time: the whole scan, or the MCUs between two restart markers.
+    const qint64 interval = coding.restartInterval > 0 ? coding.restartInterval : mcus;
+    for (qint64 first = 0; first < mcus; first += interval) {
+        if (first > 0) {
             const qsizetype end = bits.SegmentEnd();
             walked.data.append(jpeg.constData() + start, end - start);
             const qsizetype marker = NextMarker(jpeg, end);
-            const int expected = 0xD0 + int(m / coding.restartInterval - 1) % 8;
+            const int expected = 0xD0 + int(first / interval - 1) % 8;
             if (marker < 0 || quint8(jpeg[marker + 1]) != expected)
                 return std::nullopt;
             walked.data.append(jpeg.constData() + marker, 2);
@@ -340,15 +386,8 @@ std::optional<TWalkedScan> WalkSequentialScan(const QByteArray &jpeg, qsizetype 
             bits = TBitReader(jpeg, start, stuffed);
             predictions.fill(0);
         }
-        const int mcuX = int(m % mcusAcross), mcuY = int(m / mcusAcross);
-        for (const TScanBlock &block : mcu) {
-            int &dc = predictions[size_t(block.component)];
-            if (!WalkBlock(bits, *block.dc, *block.ac, dc))
-                return std::nullopt;
-            TDcPlane &plane = walked.dc[size_t(block.component)];
-            const size_t x = size_t(mcuX * block.across + block.x), y = size_t(mcuY * block.down + block.y);
-            plane.values[y * size_t(plane.stride) + x] = qint16(dc);
-        }
+        if (!bits.Walk(first, std::min(mcus, first + interval), mcu, predictions, store))
+            return std::nullopt;
     }
     const qsizetype end = bits.SegmentEnd();
     walked.data.append(jpeg.constData() + start, end - start);

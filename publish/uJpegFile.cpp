@@ -87,22 +87,30 @@ QSize BlockSize(const TJpegCoding &coding)
     return {8 * h, 8 * v};
 }
 
+// What decoders take, and what they refuse however well the codes walk.
+constexpr int LargestSide = 65500;
+constexpr int MostBlocksInMcu = 10;
+
 // The dequantised DC level of a block as a decoder at an eighth of the size gives it.
 int Level(int coefficient, int quant) { return std::clamp(((coefficient * quant + 4) >> 3) + 128, 0, 255); }
 
 // The picture at an eighth of its size, one pixel per luma block from the blocks' DC
 // coefficients, the other components taken from the block that covers the pixel; grey or
-// YCbCr only. Null when a plane or a quantisation table is missing.
+// YCbCr only. Null when a plane or a quantisation table is missing, or where a decoder would
+// refuse the frame, so that a decoder has its say.
 QImage EighthPicture(const TJpegCoding &coding, const std::vector<TDcPlane> &planes, const std::array<int, 4> &dcQuant)
 {
     const size_t count = coding.components.size();
-    if ((count != 1 && count != 3) || planes.size() != count)
+    if ((count != 1 && count != 3) || planes.size() != count || coding.width > LargestSide || coding.height > LargestSide)
         return {};
-    int hMax = 1, vMax = 1;
+    int hMax = 1, vMax = 1, blocks = 0;
     for (const TJpegComponent &c : coding.components) {
         hMax = std::max(hMax, c.h);
         vMax = std::max(vMax, c.v);
+        blocks += c.h * c.v;
     }
+    if (count > 1 && blocks > MostBlocksInMcu)
+        return {};
     std::array<const TDcPlane *, 3> plane{};
     for (size_t i = 0; i < count; ++i) {
         const TJpegComponent &c = coding.components[i];
@@ -136,19 +144,18 @@ QImage EighthPicture(const TJpegCoding &coding, const std::vector<TDcPlane> &pla
     return image;
 }
 
-// The DC value of each quantisation table in a DQT segment's payload; false when it is malformed.
-bool TakeDcQuant(const QByteArray &payload, std::array<int, 4> &dcQuant)
+// The DC value of each quantisation table in a DQT segment's payload, as far as it is well made.
+void TakeDcQuant(const QByteArray &payload, std::array<int, 4> &dcQuant)
 {
     for (qsizetype at = 0; at < payload.size();) {
         const bool wide = (quint8(payload[at]) >> 4) != 0;
         const int slot = quint8(payload[at]) & 15;
         const qsizetype length = 1 + 64 * (wide ? 2 : 1);
         if (slot > 3 || at + length > payload.size())
-            return false;
+            return;
         dcQuant[size_t(slot)] = wide ? qFromBigEndian<quint16>(payload.constData() + at + 1) : quint8(payload[at + 1]);
         at += length;
     }
-    return true;
 }
 
 class TJpegReader {
