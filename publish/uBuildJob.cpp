@@ -36,15 +36,16 @@ TBuildJob::TBuildJob(QObject *parent) : QObject(parent)
         else
             emit message(text);
     });
-    connect(&fJob, &TJobBase::finished, this, [this] {
-        ReleasePictureBuffers();
-        emit finished(fJob.outcome());
-    });
+    connect(&fJob, &TJobBase::finished, this, [this] { emit finished(fJob.outcome()); });
 }
 
 bool TBuildJob::start(TBuildInput input, std::shared_ptr<TToolSession> tools)
 {
     return fJob.start([input = std::move(input), tools = std::move(tools)](const TJobContext &context) {
+        // Whatever way the build ends, its memory goes back here, off the window's thread.
+        struct TRelease {
+            ~TRelease() { ReleasePictureBuffers(); }
+        } release;
         return Build(input, tools, context);
     });
 }
