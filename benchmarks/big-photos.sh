@@ -19,11 +19,8 @@ bound_mib=1536
 work=$build/bench-big
 pictures=$work/pictures-$count
 mkdir -p "$pictures"
-export TESSALY_STORE_PASSWORD=bench-password
 store="$work/bench.key"
-[ -f "$store" ] || "$build/bin/jre/bin/keytool" -genkeypair -keystore "$store" -storetype PKCS12 -alias bench \
-    -keyalg RSA -keysize 2048 -validity 9125 -dname "CN=Bench" \
-    -storepass:env TESSALY_STORE_PASSWORD -keypass:env TESSALY_STORE_PASSWORD >/dev/null 2>&1
+make_bench_key_store "$build" "$store"
 
 # An EXIF segment whose orientation tag says "turn 90 degrees clockwise to show".
 turned_exif() {

@@ -19,11 +19,8 @@ counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(20 100)
 work=$build/bench
 mkdir -p "$work"
-export TESSALY_STORE_PASSWORD=bench-password
 store="$work/bench.key"
-[ -f "$store" ] || "$build"/bin/jre/bin/keytool -genkeypair -keystore "$store" -storetype PKCS12 -alias bench \
-    -keyalg RSA -keysize 2048 -validity 9125 -dname "CN=Bench" \
-    -storepass:env TESSALY_STORE_PASSWORD -keypass:env TESSALY_STORE_PASSWORD >/dev/null 2>&1
+make_bench_key_store "$build" "$store"
 
 # Two photo sets, each one pool as large as the largest book; a book links the first N.
 #   detailed:   fractal colour fields, fine texture and shapes (compresses fairly well);

@@ -20,11 +20,8 @@ goal_ms=2000
 work=$build/bench-cancel
 photos=$work/photos-$size
 mkdir -p "$photos"
-export TESSALY_STORE_PASSWORD=bench-password
 store="$work/bench.key"
-[ -f "$store" ] || "$build"/bin/jre/bin/keytool -genkeypair -keystore "$store" -storetype PKCS12 -alias bench \
-    -keyalg RSA -keysize 2048 -validity 9125 -dname "CN=Bench" \
-    -storepass:env TESSALY_STORE_PASSWORD -keypass:env TESSALY_STORE_PASSWORD >/dev/null 2>&1
+make_bench_key_store "$build" "$store"
 
 # Photo-like pictures: fractal colour fields with grain, saved as a camera would.
 seq 1 "$count" | xargs -P "$(nproc)" -I{} sh -c '

@@ -1,4 +1,4 @@
-# Shared by ./run and ./test: installs what the build needs and configures and builds into out/.
+# Shared by ./run, ./test and the benchmarks: installs what the build needs, configures and builds into out/.
 
 # Debian packages the build, the tests and the program need.
 TESSALY_PACKAGES=(
@@ -34,4 +34,14 @@ configure_and_build() {
     shift
     cmake -S . -B "$dir" -G Ninja "$@"
     cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# make_bench_key_store BINARY_DIR STORE: a benchmark's signing key (alias "bench"), made once with
+# the bundled key tool; the password is TESSALY_STORE_PASSWORD, which this exports.
+make_bench_key_store() {
+    local build=$1 store=$2
+    export TESSALY_STORE_PASSWORD=bench-password
+    [ -f "$store" ] || "$build/bin/jre/bin/keytool" -genkeypair -keystore "$store" -storetype PKCS12 -alias bench \
+        -keyalg RSA -keysize 2048 -validity 9125 -dname "CN=Bench" \
+        -storepass:env TESSALY_STORE_PASSWORD -keypass:env TESSALY_STORE_PASSWORD >/dev/null 2>&1
 }
