@@ -19,6 +19,8 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QScopeGuard>
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <atomic>
@@ -154,7 +156,11 @@ QStringList TFlipImagePublish::ConvertPictures(const QString &workFolder, bool t
     std::vector<int> indices(static_cast<size_t>(total));
     std::iota(indices.begin(), indices.end(), 0);
 
-    QtConcurrent::blockingMap(indices, [&](int i) {
+    // The pictures' own threads: Qt paints large areas on its shared ones, which a build holding
+    // them for its whole picture stage would leave every window waiting for.
+    QThreadPool pool;
+    pool.setMaxThreadCount(QThread::idealThreadCount());
+    QtConcurrent::blockingMap(&pool, indices, [&](int i) {
         if (i > firstFailure.load() || stopToken().stop_requested())
             return;
         const QString &source = pictures.at(i);

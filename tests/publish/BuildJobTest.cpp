@@ -13,7 +13,9 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <set>
@@ -205,10 +207,23 @@ TEST_F(BuildJobTest, ThirtyPhotosCountAsTheyFinishAndACancelEndsSoonAtEveryMomen
         int latest = 0;
         bool signingSaid = false;
         std::set<int> shown;
+        // Qt paints large areas on its shared threads: a build that holds them leaves a window
+        // waiting. A task put there now and then shows how long painting would wait.
+        QElapsedTimer probeClock;
+        probeClock.start();
+        std::atomic<qint64> longestWait{0};
+        std::atomic<bool> probing{false};
         QTimer sampler;
         QObject::connect(&sampler, &QTimer::timeout, [&] {
             if (!signingSaid)
                 shown.insert(latest);
+            if (!probing.exchange(true)) {
+                const qint64 posted = probeClock.elapsed();
+                QThreadPool::globalInstance()->start([&, posted] {
+                    longestWait = std::max<qint64>(longestWait, probeClock.elapsed() - posted);
+                    probing = false;
+                });
+            }
         });
         sampler.start(20);
         QElapsedTimer clock;
@@ -226,6 +241,9 @@ TEST_F(BuildJobTest, ThirtyPhotosCountAsTheyFinishAndACancelEndsSoonAtEveryMomen
             if (event == QStringLiteral("finished"))
                 endedAt = clock.elapsed();
         });
+        sampler.stop();
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_LT(longestWait, 1000) << "ms a task on Qt's shared threads waited during the build";
         ASSERT_GE(cancelledAt, 0) << "the moment never came";
         EXPECT_TRUE(seen.result.cancelled) << seen.result.message.toStdString();
         EXPECT_EQ(seen.result.message, LangText(lang::lsBuildCancelled));
