@@ -40,7 +40,8 @@ TBuildResult RunBuild(const TBuildInput &input, const TConsole &console, const s
     };
     if (keyCheck) {
         QObject::connect(keyCheck, &TJobBase::finished, &loop, [&] {
-            if (!keyCheck->outcome().ok)
+            // A check cut short by the build's own failure must not turn that failure into a cancel.
+            if (!keyCheck->outcome().ok && !keyCheck->outcome().cancelled)
                 job.cancel();
             quitWhenBothEnded();
         });
