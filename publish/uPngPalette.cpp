@@ -1,5 +1,6 @@
 #include "uPngPalette.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -19,7 +20,31 @@ quint8 Channel(quint32 pixel, int channel)
     return bytes[channel];
 }
 
+// Spreads the colour's bits over the slot number.
+std::size_t Hash(quint32 pixel) { return (pixel * 0x9E3779B1u) >> 23; }
+
 } // namespace
+
+std::size_t TPngPalette::slotOf(quint32 pixel) const
+{
+    std::size_t slot = Hash(pixel);
+    while (fSlots[slot].index >= 0 && fSlots[slot].pixel != pixel)
+        slot = (slot + 1) % fSlots.size();
+    return slot;
+}
+
+// False when the colour is new and the palette is full.
+bool TPngPalette::add(quint32 pixel)
+{
+    TSlot &slot = fSlots[slotOf(pixel)];
+    if (slot.index >= 0)
+        return true;
+    if (fColours.size() == 256)
+        return false;
+    slot = {pixel, qint16(fColours.size())};
+    fColours.push_back(pixel);
+    return true;
+}
 
 TPngPalette TPngPalette::Of(const QImage &picture)
 {
@@ -29,20 +54,17 @@ TPngPalette TPngPalette::Of(const QImage &picture)
     for (int top = 0; top < picture.height(); top += Band) {
         const QImage rows = picture.copy(0, top, picture.width(), std::min(Band, picture.height() - top))
                                 .convertToFormat(QImage::Format_RGBA8888);
+        const int width = rows.width();
         for (int y = 0; y < rows.height(); ++y) {
             const quint8 *row = rows.constScanLine(y);
             quint32 last = ~Pixel(row); // differs from the first pixel
-            for (int x = 0; x < rows.width(); ++x) {
+            for (int x = 0; x < width; ++x) {
                 const quint32 pixel = Pixel(row + 4 * x);
                 if (pixel == last)
                     continue;
                 last = pixel;
-                if (palette.fIndexes.count(pixel))
-                    continue;
-                if (palette.fColours.size() == 256)
+                if (!palette.add(pixel))
                     return {};
-                palette.fIndexes.emplace(pixel, quint8(palette.fColours.size()));
-                palette.fColours.push_back(pixel);
             }
         }
     }
@@ -68,16 +90,29 @@ QByteArray TPngPalette::alphas() const
     return trns;
 }
 
+int TPngPalette::bitDepth() const
+{
+    int depth = 1;
+    while ((std::size_t(1) << depth) < fColours.size())
+        depth *= 2;
+    return depth;
+}
+
 void TPngPalette::index(const quint8 *rgba, int width, quint8 *indexes) const
 {
+    const int depth = bitDepth();
+    std::fill(indexes, indexes + rowBytes(width), 0);
     quint32 last = ~Pixel(rgba);
     quint8 lastIndex = 0;
     for (int x = 0; x < width; ++x) {
         const quint32 pixel = Pixel(rgba + 4 * x);
         if (pixel != last) {
             last = pixel;
-            lastIndex = fIndexes.at(pixel);
+            lastIndex = quint8(fSlots[slotOf(pixel)].index);
         }
-        indexes[x] = lastIndex;
+        if (depth == 8)
+            indexes[x] = lastIndex;
+        else
+            indexes[x * depth / 8] |= quint8(lastIndex << (8 - depth - x * depth % 8));
     }
 }

@@ -110,20 +110,23 @@ void AppendChunk(QByteArray &png, const char *type, const char *data, qsizetype 
     png.append(trailer, 4);
 }
 
-// zlib at its strongest, for thumbnails: tiny pictures where every byte counts and time does not.
-class TStrongDeflater {
+// zlib's string matching: at its strongest for thumbnails, tiny pictures where every byte
+// counts and time does not; lighter for the book's pictures, where it is nearly as small at
+// half the time.
+class TZlibDeflater {
 public:
-    explicit TStrongDeflater(std::function<bool(const QByteArray &)> sink) : fSink(std::move(sink))
+    TZlibDeflater(std::function<bool(const QByteArray &)> sink, TPngMode mode) : fSink(std::move(sink))
     {
-        fOpen = deflateInit2(&fStream, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) == Z_OK;
+        const bool strongest = mode == TPngMode::maximum;
+        fOpen = deflateInit2(&fStream, strongest ? 9 : 5, Z_DEFLATED, 15, strongest ? 9 : 8, Z_DEFAULT_STRATEGY) == Z_OK;
     }
-    ~TStrongDeflater()
+    ~TZlibDeflater()
     {
         if (fOpen)
             deflateEnd(&fStream);
     }
-    TStrongDeflater(const TStrongDeflater &) = delete;
-    TStrongDeflater &operator=(const TStrongDeflater &) = delete;
+    TZlibDeflater(const TZlibDeflater &) = delete;
+    TZlibDeflater &operator=(const TZlibDeflater &) = delete;
 
     bool add(const quint8 *data, std::size_t size) { return fOpen && run(data, size, Z_NO_FLUSH); }
     bool finish() { return fOpen && run(nullptr, 0, Z_FINISH); }
@@ -162,7 +165,7 @@ bool CompressRows(const QImage &source, const TPngPalette &palette, Compressor &
     const bool alpha = source.hasAlphaChannel();
     const QImage::Format format = !palette.isEmpty() || alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
     const int bpp = !palette.isEmpty() ? 1 : alpha ? 4 : 3;
-    const qsizetype length = qsizetype(source.width()) * bpp;
+    const qsizetype length = !palette.isEmpty() ? palette.rowBytes(source.width()) : qsizetype(source.width()) * bpp;
     const qsizetype stride = length + 1;
     QByteArray filtered(stride, Qt::Uninitialized);
     QByteArray candidate(length, Qt::Uninitialized);
@@ -217,7 +220,7 @@ bool StreamPng(const QImage &source, TPngMode mode, const std::stop_token &stop,
     char header[13];
     qToBigEndian<quint32>(quint32(source.width()), header);
     qToBigEndian<quint32>(quint32(source.height()), header + 4);
-    header[8] = 8;                 // bits per channel, or per index
+    header[8] = char(!palette.isEmpty() ? palette.bitDepth() : 8); // bits per channel, or per index
     header[9] = !palette.isEmpty() ? 3 : source.hasAlphaChannel() ? 6 : 2; // palette, RGBA or RGB
     header[10] = header[11] = header[12] = 0;
     AppendChunk(head, "IHDR", header, 13);
@@ -242,7 +245,7 @@ bool StreamPng(const QImage &source, TPngMode mode, const std::stop_token &stop,
         TRunLengthDeflater deflater(idat);
         compressed = CompressRows(source, palette, deflater, stop);
     } else {
-        TStrongDeflater deflater(idat);
+        TZlibDeflater deflater(idat, mode);
         compressed = CompressRows(source, palette, deflater, stop);
     }
     if (!compressed)

@@ -70,13 +70,16 @@ TEST(PngWriter, WritesTheEncodedBytesAcrossBandsAndDataChunks)
 
 TEST(PngWriter, PicturesOfFewColoursGetAPalette)
 {
+    // Indexes take the fewest bits; an odd width leaves the last byte of each row part-filled.
     const struct {
         int colours;
         bool transparent;
         int colourType; // in the header: 3 palette, 2 RGB, 6 RGBA
-    } cases[] = {{2, false, 3}, {256, true, 3}, {257, false, 2}, {257, true, 6}};
+        int bitDepth;
+    } cases[] = {{1, false, 3, 1}, {2, false, 3, 1},  {3, true, 3, 2},    {4, false, 3, 2},   {5, false, 3, 4},
+                 {16, true, 3, 4}, {17, false, 3, 8}, {256, true, 3, 8}, {257, false, 2, 8}, {257, true, 6, 8}};
     for (const auto &c : cases) {
-        QImage image(64, 32, c.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        QImage image(61, 32, c.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const int colour = (y * image.width() + x) % c.colours;
@@ -84,6 +87,7 @@ TEST(PngWriter, PicturesOfFewColoursGetAPalette)
             }
         const QByteArray png = EncodePng(image);
         EXPECT_EQ(int(png[25]), c.colourType) << c.colours;
+        EXPECT_EQ(int(png[24]), c.bitDepth) << c.colours;
         EXPECT_EQ(png.contains("tRNS"), c.transparent && c.colourType == 3) << c.colours;
         EXPECT_EQ(QImage::fromData(png, "png").convertToFormat(QImage::Format_ARGB32),
                   image.convertToFormat(QImage::Format_ARGB32))
