@@ -3,14 +3,16 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr int FastBits = 11;
+constexpr int GroupBits = 12;
 
 // A Huffman table in canonical form, with the codes of up to FastBits bits in a lookup, and for
 // AC codes another, of those that fit there together with the extra bits their value announces
-// (its low four bits).
+// (its low four bits): how many bits they take and how far they move along the block.
 class THuffman {
 public:
     bool Build(const QByteArray &table, bool ac)
@@ -34,21 +36,44 @@ public:
                 for (int fill = 0; fill < 1 << shift; ++fill) {
                     fFast[((code + i) << shift) | fill] = quint16(length << 8 | value);
                     if (ac && whole <= FastBits)
-                        fWhole[((code + i) << shift) | fill] = quint16(whole << 8 | value);
+                        fStep[((code + i) << shift) | fill] = quint16(whole << 8 | Advance(value));
                 }
             }
             code = (code + count) << 1;
             index += count;
         }
+        if (ac)
+            BuildGroups();
         return true;
     }
 
-    // The value of the code at the top of the 16 bits `bits` and the length of the code with
-    // its extra bits, when both are in the first FastBits; a length of 0 otherwise.
-    std::pair<int, int> DecodeWhole(quint32 bits) const
+    // For the AC codes that follow each other wholly within the GroupBits at the top of the 32
+    // bits `bits`, up to the block's end if it is among them: the bits they take, how far they
+    // move along the block all together and all but the last; 0 bits when not even one is there.
+    struct TGroup {
+        int bits, advance, beforeLast;
+    };
+    TGroup Group(quint32 bits) const
     {
-        const quint16 whole = fWhole[bits >> (16 - FastBits)];
-        return {whole & 0xFF, whole >> 8};
+        const quint32 group = fGroups[bits >> (32 - GroupBits)];
+        return {int(group & 31), int(group >> 5 & 511), int(group >> 14)};
+    }
+
+    // How far an AC value moves along the block: past its run of zeros and its coefficient,
+    // sixteen zeros for a run of them, past the end for the end of the block.
+    static int Advance(int runSize)
+    {
+        if ((runSize & 15) != 0)
+            return (runSize >> 4) + 1;
+        return runSize == 0xF0 ? 16 : 64;
+    }
+
+    // For the AC code at the top of the 16 bits `bits`: the bits it takes with its extra bits and
+    // how far it moves along the block, when both are in the first FastBits; 0 bits otherwise.
+    std::pair<int, int> Step(quint32 bits) const
+    {
+        const quint16 step = fStep[bits >> (16 - FastBits)];
+        return {step >> 8, step & 0xFF};
     }
 
     // The value of the code at the top of the 16 bits `bits`, and its length; a length of 0
@@ -67,9 +92,30 @@ public:
     }
 
 private:
+    void BuildGroups()
+    {
+        fGroups.resize(size_t(1) << GroupBits);
+        for (quint32 pattern = 0; pattern < fGroups.size(); ++pattern) {
+            int used = 0, advance = 0, beforeLast = 0;
+            while (used < GroupBits) {
+                const quint32 top = (pattern << (16 - GroupBits + used)) & 0xFFFF;
+                const auto [whole, step] = Step(top);
+                if (whole == 0 || used + whole > GroupBits)
+                    break;
+                used += whole;
+                beforeLast = advance;
+                advance += step;
+                if (step == 64)
+                    break; // the end of the block
+            }
+            fGroups[pattern] = quint32(used) | quint32(advance) << 5 | quint32(beforeLast) << 14;
+        }
+    }
+
     QByteArray fValues;
+    std::vector<quint32> fGroups;
     std::array<quint16, 1 << FastBits> fFast{};
-    std::array<quint16, 1 << FastBits> fWhole{};
+    std::array<quint16, 1 << FastBits> fStep{};
     std::array<int, 17> fFirstCode{};
     std::array<int, 17> fFirstIndex{};
     std::array<int, 17> fLastCode{};
@@ -140,21 +186,21 @@ struct TSegment {
     return true;
 }
 
-// Takes an AC code and the extra bits its value announces (its low four bits); returns the
-// value, or -1 when no code is there or the segment ends first.
-[[gnu::always_inline]] inline int AcCoded(TBits &bits, const TSegment &segment, const THuffman &table)
+// Takes an AC code and the extra bits its value announces (its low four bits); returns how far
+// it moves along the block, or -1 when no code is there or the segment ends first.
+[[gnu::always_inline]] inline int AcStep(TBits &bits, const TSegment &segment, const THuffman &table)
 {
     if (bits.count < 32)
         Fill(bits, segment);
     const quint32 top = quint32(bits.buffer >> 48);
-    if (const auto [value, whole] = table.DecodeWhole(top); whole > 0)
-        return Take(bits, whole) ? value : -1;
+    if (const auto [whole, advance] = table.Step(top); whole > 0)
+        return Take(bits, whole) ? advance : -1;
     const auto [value, length] = table.Decode(top);
     if (length == 0 || !Take(bits, length))
         return -1;
     if (bits.count < (value & 15))
         Fill(bits, segment);
-    return Take(bits, value & 15) ? value : -1;
+    return Take(bits, value & 15) ? THuffman::Advance(value) : -1;
 }
 
 // Takes a DC code and the bits after it; adds the difference they code to `dc`. False when no
@@ -187,16 +233,20 @@ struct TSegment {
     if (!AddDifference(bits, segment, dcTable, dc))
         return false;
     for (int k = 1; k < 64;) {
-        const int runSize = AcCoded(bits, segment, ac);
-        if (runSize < 0)
-            return false;
-        if ((runSize & 15) == 0) {
-            if (runSize != 0xF0)
-                return true; // end of block
-            k += 16;
-        } else {
-            k += (runSize >> 4) + 1;
+        if (bits.count < 32)
+            Fill(bits, segment);
+        // Several codes at once while all but the last stay inside the block.
+        if (const THuffman::TGroup group = ac.Group(quint32(bits.buffer >> 32));
+            group.bits > 0 && k + group.beforeLast < 64) {
+            if (!Take(bits, group.bits))
+                return false;
+            k += group.advance;
+            continue;
         }
+        const int advance = AcStep(bits, segment, ac);
+        if (advance < 0)
+            return false;
+        k += advance;
     }
     return true;
 }
