@@ -43,14 +43,20 @@ public:
         LoadLanguageStrings(LangStrings, LangStringCount - 1, TESSALY_RUNTIME_DIR "/Language/English.lng",
                             QStringLiteral("Strings"));
         sFolder = new TempFolder;
+        MakeStore(Store(), {QStringLiteral("-storetype"), QStringLiteral("PKCS12")});
+    }
+    // A store of one RSA key "books" made by the JDK's own key tool, with `options` of its own.
+    static void MakeStore(const QString &path, const QStringList &options)
+    {
         QProcess keytool;
         keytool.setProcessChannelMode(QProcess::MergedChannels);
         keytool.start(QFileInfo(JavaCommand.program).path() + QStringLiteral("/keytool"),
-                      {QStringLiteral("-genkeypair"), QStringLiteral("-keystore"), Store(), QStringLiteral("-storetype"),
-                       QStringLiteral("PKCS12"), QStringLiteral("-alias"), QStringLiteral("books"),
-                       QStringLiteral("-keyalg"), QStringLiteral("RSA"), QStringLiteral("-keysize"), QStringLiteral("2048"),
-                       QStringLiteral("-validity"), QStringLiteral("30"), QStringLiteral("-dname"), QStringLiteral("CN=Books"),
-                       QStringLiteral("-storepass"), Password, QStringLiteral("-keypass"), Password});
+                      options + QStringList{QStringLiteral("-genkeypair"), QStringLiteral("-keystore"), path,
+                                            QStringLiteral("-alias"), QStringLiteral("books"), QStringLiteral("-keyalg"),
+                                            QStringLiteral("RSA"), QStringLiteral("-keysize"), QStringLiteral("2048"),
+                                            QStringLiteral("-validity"), QStringLiteral("30"), QStringLiteral("-dname"),
+                                            QStringLiteral("CN=Books"), QStringLiteral("-storepass"), Password,
+                                            QStringLiteral("-keypass"), Password});
         keytool.waitForFinished(-1);
         ASSERT_EQ(keytool.exitCode(), 0) << keytool.readAll().toStdString();
     }
@@ -109,6 +115,36 @@ TEST_F(ToolSessionTest, KeyChecksTellWhatIsWrongInOneProcess)
         SetProcessStartHook({});
         ASSERT_EQ(started.size(), 1) << started.join(u'\n').toStdString();
         EXPECT_TRUE(started[0].endsWith(QStringLiteral("BuildTools.jar")));
+    }
+}
+
+// Stores the session's quick password keys read (the default protection, here with few
+// iterations) and those they leave to the platform (the older PKCS12 ciphers, JKS) open alike,
+// and a wrong password is told apart in each.
+TEST_F(ToolSessionTest, StoresOfEveryProtectionOpenInTheSession)
+{
+    using enum TKeyStoreProblem;
+    const struct {
+        const char *what;
+        QStringList options;
+    } stores[] = {
+        {"older PKCS12 ciphers", {QStringLiteral("-storetype"), QStringLiteral("PKCS12"), QStringLiteral("-J-Dkeystore.pkcs12.legacy")}},
+        {"JKS", {QStringLiteral("-storetype"), QStringLiteral("JKS")}},
+        {"few iterations", {QStringLiteral("-storetype"), QStringLiteral("PKCS12"),
+                            QStringLiteral("-J-Dkeystore.pkcs12.keyPbeIterationCount=3"),
+                            QStringLiteral("-J-Dkeystore.pkcs12.macIterationCount=2")}},
+    };
+    for (const auto &c : stores) {
+        SCOPED_TRACE(c.what);
+        const QString store = fTemp.file(QString::fromUtf8(c.what).replace(u' ', u'-') + QStringLiteral(".key"));
+        MakeStore(store, c.options);
+        for (const QString &password : {Password, QStringLiteral("wrong pass 3")}) {
+            const auto session = std::make_shared<TToolSession>(SessionEnvironment({store, QStringLiteral("books"), password, password}));
+            TKeyTool tool;
+            tool.setSession(session);
+            const TKeyStoreCheck check = tool.CheckKeyPassword(store, password, QStringLiteral("books"), password);
+            EXPECT_EQ(check.problem, password == Password ? none : wrongStorePassword) << check.report.toStdString();
+        }
     }
 }
 

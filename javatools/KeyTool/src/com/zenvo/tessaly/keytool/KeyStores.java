@@ -12,8 +12,10 @@ import java.util.Map;
 /**
  * Opens key stores for reading. A process that serves a whole build remembers the stores it
  * opened and the keys it recovered, so that checking a key and signing with it derive the
- * password keys once: that derivation is most of the time a PKCS12 store takes to open. A store
- * is remembered with its file's size and time, so one that changed meanwhile is read again.
+ * password keys once: that derivation is most of the time a PKCS12 store takes to open, and
+ * such a process derives them with FastPasswordKeys. Should a store or key not open that way,
+ * the platform's own derivation tries again, so that a password is only ever refused by it. A
+ * store is remembered with its file's size and time, so one that changed meanwhile is read again.
  */
 public final class KeyStores {
     private static boolean remembering;
@@ -26,6 +28,7 @@ public final class KeyStores {
     /** From now on, stores and keys are opened once per file, password and alias. */
     public static synchronized void remember() {
         remembering = true;
+        FastPasswordKeys.install();
     }
 
     /** The store's type is recognised from its content. Throws as KeyStore.getInstance does. */
@@ -38,7 +41,16 @@ public final class KeyStores {
                 + new String(password);
         KeyStore store = STORES.get(identity);
         if (store == null) {
-            store = KeyStore.getInstance(file, password);
+            try {
+                store = KeyStore.getInstance(file, password);
+            } catch (IOException | GeneralSecurityException e) {
+                FastPasswordKeys.leaveToPlatform(true);
+                try {
+                    store = KeyStore.getInstance(file, password);
+                } finally {
+                    FastPasswordKeys.leaveToPlatform(false);
+                }
+            }
             STORES.put(identity, store);
         }
         return store;
@@ -54,7 +66,16 @@ public final class KeyStores {
         String identity = alias + '\0' + new String(password);
         Key key = keys.get(identity);
         if (key == null) {
-            key = store.getKey(alias, password);
+            try {
+                key = store.getKey(alias, password);
+            } catch (GeneralSecurityException e) {
+                FastPasswordKeys.leaveToPlatform(true);
+                try {
+                    key = store.getKey(alias, password);
+                } finally {
+                    FastPasswordKeys.leaveToPlatform(false);
+                }
+            }
             keys.put(identity, key);
         }
         return key;
