@@ -187,11 +187,10 @@ struct TSegment {
 }
 
 // Takes an AC code and the extra bits its value announces (its low four bits); returns how far
-// it moves along the block, or -1 when no code is there or the segment ends first.
+// it moves along the block, or -1 when no code is there or the segment ends first. The caller
+// has topped the buffer up.
 [[gnu::always_inline]] inline int AcStep(TBits &bits, const TSegment &segment, const THuffman &table)
 {
-    if (bits.count < 32)
-        Fill(bits, segment);
     const quint32 top = quint32(bits.buffer >> 48);
     if (const auto [whole, advance] = table.Step(top); whole > 0)
         return Take(bits, whole) ? advance : -1;
